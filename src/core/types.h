@@ -1,0 +1,46 @@
+// Values shared by every layer: colours, piece codes, the score scale and depth units.
+#pragma once
+#include <cstdint>
+
+namespace quenfel {
+
+// Colours are the colour bits of a piece code; the side to move holds one of them.
+constexpr int WHITE = 8;
+constexpr int BLACK = 16;
+constexpr int opposite(int colour) { return colour ^ 24; }
+
+// Piece types; a piece code is colour | type.
+constexpr int EMPTY = 0;
+constexpr int PAWN = 1;
+constexpr int KNIGHT = 2;
+constexpr int BISHOP = 3;
+constexpr int ROOK = 4;
+constexpr int QUEEN = 5;
+constexpr int KING = 6;
+constexpr int OFFBOARD = 32;
+
+constexpr int WHITE_PAWN = WHITE | PAWN, WHITE_KNIGHT = WHITE | KNIGHT, WHITE_BISHOP = WHITE | BISHOP,
+              WHITE_ROOK = WHITE | ROOK, WHITE_QUEEN = WHITE | QUEEN, WHITE_KING = WHITE | KING;
+constexpr int BLACK_PAWN = BLACK | PAWN, BLACK_KNIGHT = BLACK | KNIGHT, BLACK_BISHOP = BLACK | BISHOP,
+              BLACK_ROOK = BLACK | ROOK, BLACK_QUEEN = BLACK | QUEEN, BLACK_KING = BLACK | KING;
+
+constexpr int piece_type_of(int code) { return code & 7; }
+constexpr int colour_of(int code) { return code & 24; }
+
+// Score scale, from the side to move's point of view.
+constexpr int MATE = 30000;        // being mated at the root; also the open window bound
+constexpr int MATE_BOUND = 29744;  // beyond this a score is a mate score
+constexpr int NO_SCORE = -32767;   // nothing searched yet
+constexpr int DRAW = 0;
+
+// Search depth is counted in quarter plies.
+constexpr int ONE_PLY = 4;
+
+// Room for the moves of one position; no legal position has more than 218.
+constexpr int MAX_MOVES = 256;
+// Room for the key history of the game plus the search below the root.
+constexpr int MAX_HISTORY = 1024;
+
+using Key = std::uint64_t;
+
+}  // namespace quenfel
