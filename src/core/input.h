@@ -1,0 +1,18 @@
+// Where the search reads commands while it runs: the shell's line reader implements this.
+#pragma once
+#include <string_view>
+#include <vector>
+
+namespace quenfel {
+
+class CommandInput {
+ public:
+  virtual ~CommandInput() = default;
+  // True when bytes of a line wait to be read.
+  virtual bool input_waiting() = 0;
+  // Reads one line and splits it into white-space separated tokens (views into a buffer
+  // owned by the reader, valid until the next call). Returns false at end of input.
+  virtual bool read_command(std::vector<std::string_view>& tokens) = 0;
+};
+
+}  // namespace quenfel

@@ -1,0 +1,22 @@
+// The mailbox board as seen by the search templates.
+#pragma once
+#include "board/notation.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "movegen/movegen.h"
+
+namespace quenfel {
+
+struct MailboxBoard {
+  using Position = mailbox::Position;
+  using Move = mailbox::Move;
+  using UndoRecord = mailbox::UndoRecord;
+  using NullUndo = mailbox::NullUndo;
+  using MaterialTable = mailbox::MaterialTable;
+  using PawnTable = mailbox::PawnTable;
+  static constexpr const char* ENGINE_NAME = "quenfel32";
+  static constexpr bool MULTIPV = true;
+  static constexpr int POLL_INTERVAL = 10000;
+};
+
+}  // namespace quenfel
