@@ -92,4 +92,26 @@ template <class B> struct SearchShared {
   SearchContext<B>* helpers[3] = {nullptr, nullptr, nullptr};
 };
 
+// The reset of limits and results done at initialisation and at every search start.
+// The per-line report arrays and reported_moves keep their values.
+template <class B> void reset_search_fields(SearchContext<B>& ctx) {
+  ctx.stop = 0;
+  ctx.quit = 0;
+  ctx.ponderhit = 0;
+  ctx.root_depth = 0;
+  ctx.root_move_number = 0;
+  ctx.best_move = typename B::Move{};
+  ctx.best_score = NO_SCORE;
+  ctx.last_score = 0;
+  ctx.best_changed = 0;
+  ctx.easy_move = 0;
+  ctx.score_dropped = 0;
+  ctx.last_score_dropped = 0;
+  ctx.poll_countdown = B::POLL_INTERVAL;
+  ctx.nodes.store(0, std::memory_order_relaxed);
+  ctx.last_currmove_time = 0;
+  ctx.pv_index = 0;
+  ctx.max_pv_index = 0;
+}
+
 }  // namespace quenfel
