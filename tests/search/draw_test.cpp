@@ -97,7 +97,10 @@ TEST(Draws, FiftyMoveRuleAndCheckmateAtExactly100) {
     Move best{};
     EXPECT_EQ(search<WHITE>(*rig.ctx, 8, 2, in_check, -MATE, MATE, 0, best), c.want) << c.fen << " " << c.rule50;
     EXPECT_EQ(qsearch<WHITE>(*rig.ctx, 0, 2, in_check, -MATE, MATE), c.want) << c.fen << " " << c.rule50;
-    if (c.rule50 >= 100) EXPECT_EQ(fifty_move_draw<WHITE, Board>(rig.pos()), c.want == 0 ? 1 : 0);
+    if (c.rule50 >= 100) {
+      const int want_draw = c.want == 0 ? 1 : 0;
+      EXPECT_EQ((fifty_move_draw<WHITE, Board>(rig.pos())), want_draw);
+    }
   }
 }
 

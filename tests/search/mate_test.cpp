@@ -48,7 +48,7 @@ const MateCase MateCases[] = {
     {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -", 3, {"f8c5"}},
     {"1r4k1/1r6/8/8/8/8/8/6K1 b - -", 3, {"b7b2"}},
     {"8/8/8/8/8/2k5/8/2K4Q w - -", 4, {"h1d5", "h1e4"}},
-    {"8/8/8/8/4k3/8/8/3K3q b - -", 4, {"h1h2", "h1g2"}},
+    {"2k4q/8/2K5/8/8/8/8/8 b - -", 4, {"h8e5", "h8d4"}},
 };
 
 bool checkmated(Position& pos) {

@@ -88,7 +88,7 @@ TEST(Picker, InvalidKillersAreSkipped) {
   Position& pos = rig.pos();
   // A knight jump onto the own pawn, a king move from an empty square.
   ctx.killers.killer1[5] = mailbox::make_move_word(mailbox::make_square(2, 2), mailbox::make_square(4, 3), KNIGHT);
-  ctx.killers.killer2[5] = mailbox::make_move_word(mailbox::D1, mailbox::D2, KING);
+  ctx.killers.killer2[5] = mailbox::make_move_word(mailbox::D1, mailbox::make_square(3, 1), KING);
   const std::vector<std::string> order = pick_all(ctx, Move{}, 5);
   EXPECT_EQ(order.size(), legal_texts(pos).size());
   EXPECT_EQ(order[0], "e4d5");
@@ -187,8 +187,8 @@ TEST(Ordering, SortIsStableAndDescending) {
 
 TEST(Ordering, MvvLvaScores) {
   using mailbox::make_move_word;
-  EXPECT_EQ(mvv_lva(make_move_word(mailbox::E1, mailbox::E2, KING, BLACK_PAWN)), 0);
-  EXPECT_EQ(mvv_lva(make_move_word(mailbox::E1, mailbox::E2, PAWN, BLACK_QUEEN)), 29);
+  EXPECT_EQ(mvv_lva(make_move_word(mailbox::E1, mailbox::make_square(4, 1), KING, BLACK_PAWN)), 0);
+  EXPECT_EQ(mvv_lva(make_move_word(mailbox::E1, mailbox::make_square(4, 1), PAWN, BLACK_QUEEN)), 29);
   EXPECT_EQ(mvv_lva(make_move_word(mailbox::A7, mailbox::A8, PAWN, 0, QUEEN)), -1);
   EXPECT_EQ(mvv_lva(make_move_word(mailbox::A7, mailbox::A8, PAWN, 0, KNIGHT)), -4);
   EXPECT_EQ(mvv_lva(make_move_word(mailbox::A7, mailbox::B8, PAWN, BLACK_ROOK, QUEEN)), 23);

@@ -2,7 +2,7 @@
 // MultiPV and the best-move line.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,25 +49,59 @@ TEST(Root, NoLegalMoveReturnsAtOnce) {
   EXPECT_EQ(rig.output(), "bestmove 0000\n");
 }
 
+// Line parsers (sscanf over the exact formats).
+bool is_move_text(const std::string& t) {
+  return (t.size() == 4 || t.size() == 5) && t[0] >= 'a' && t[0] <= 'h' && t[1] >= '1' && t[1] <= '8' &&
+         t[2] >= 'a' && t[2] <= 'h' && t[3] >= '1' && t[3] <= '8';
+}
+bool iteration_line(const std::string& l, int& depth) {
+  int t;
+  long long n, nps;
+  char rest;
+  return std::sscanf(l.c_str(), "info depth %d time %d nodes %lld nps %lld%c", &depth, &t, &n, &nps, &rest) == 4;
+}
+// "info multipv %d depth %d time %d nodes %lld nps %lld score cp %d pv ..."
+bool pv_line(const std::string& l, int& index, int& depth, std::string& first) {
+  int t, score, consumed = 0;
+  long long n, nps;
+  if (std::sscanf(l.c_str(), "info multipv %d depth %d time %d nodes %lld nps %lld score cp %d pv %n", &index, &depth, &t,
+                  &n, &nps, &score, &consumed) != 6 || consumed == 0)
+    return false;
+  std::istringstream in(l.substr(consumed));
+  std::string mv;
+  bool any = false;
+  while (in >> mv) {
+    if (!is_move_text(mv)) return false;
+    if (!any) first = mv;
+    any = true;
+  }
+  return any;
+}
+bool currmove_line(const std::string& l) {
+  char mv[8];
+  int number;
+  return std::sscanf(l.c_str(), "info currmove %7s currmovenumber %d", mv, &number) == 2 && is_move_text(mv);
+}
+
 TEST(Root, ReportsFromDepthSix) {
   SearchRig rig;
   rig.go(7);
   const std::vector<std::string> out = lines_of(rig.output());
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.front(), "info depth 6");
-  const std::regex iteration(R"(info depth (\d+) time \d+ nodes \d+ nps \d+)");
-  const std::regex line(R"(info multipv 1 depth (\d+) time \d+ nodes \d+ nps \d+ score cp -?\d+ pv [a-h1-8qrbn ]+)");
-  const std::regex currmove(R"(info currmove [a-h][1-8][a-h][1-8] currmovenumber \d+)");
   int iterations = 0, pv_lines = 0;
   for (const std::string& l : out) {
-    std::smatch m;
-    if (std::regex_match(l, m, iteration)) {
+    int depth = 0, index = 0;
+    std::string first;
+    if (l == "info depth 6" || l == "info depth 7" || currmove_line(l)) continue;
+    if (iteration_line(l, depth)) {
       ++iterations;
-      EXPECT_GE(std::stoi(m[1]), 6);
-    } else if (std::regex_match(l, m, line)) {
+      EXPECT_GE(depth, 6);
+    } else if (pv_line(l, index, depth, first)) {
       ++pv_lines;
-      EXPECT_GE(std::stoi(m[1]), 6);
-    } else if (!std::regex_match(l, currmove) && l != "info depth 6" && l != "info depth 7") {
+      EXPECT_EQ(index, 1);
+      EXPECT_GE(depth, 6);
+    } else {
       ADD_FAILURE() << "unexpected line: " << l;
     }
   }
@@ -78,11 +112,11 @@ TEST(Root, ReportsFromDepthSix) {
 
   // bestmove names the table's reply as the ponder move.
   print_bestmove(*rig.ctx);
-  const std::vector<std::string> after = lines_of(rig.output());
-  const std::regex best(R"(bestmove ([a-h][1-8][a-h][1-8]) ponder [a-h][1-8][a-h][1-8])");
-  std::smatch bm;
-  ASSERT_TRUE(std::regex_match(after.back(), bm, best)) << after.back();
-  EXPECT_EQ(bm[1].str(), text(rig.ctx->best_move));
+  const std::string last = lines_of(rig.output()).back();
+  char best[8], ponder[8];
+  ASSERT_EQ(std::sscanf(last.c_str(), "bestmove %7s ponder %7s", best, ponder), 2) << last;
+  EXPECT_EQ(best, text(rig.ctx->best_move));
+  EXPECT_TRUE(is_move_text(ponder));
   // With an empty table there is no reply to ponder on.
   rig.tt.clear();
   print_bestmove(*rig.ctx);
@@ -93,17 +127,15 @@ TEST(Root, MultiPvReportsDistinctLines) {
   SearchRig rig;
   rig.options.multipv_count = 3;
   rig.go(6);
-  const std::regex line(R"(info multipv (\d) depth 6 time \d+ nodes \d+ nps \d+ score cp -?\d+ pv ([a-h][1-8][a-h][1-8]).*)");
-  std::set<std::string> firsts;
   int last_report_lines = 0, max_index = 0;
   for (const std::string& l : lines_of(rig.output())) {
-    std::smatch m;
-    if (!std::regex_match(l, m, line)) continue;
-    const int index = std::stoi(m[1]);
+    int index = 0, depth = 0;
+    std::string first;
+    if (!pv_line(l, index, depth, first)) continue;
+    EXPECT_EQ(depth, 6);
     if (index == 1) last_report_lines = 0;
     ++last_report_lines;
     if (index > max_index) max_index = index;
-    firsts.insert(m[2]);
   }
   EXPECT_EQ(max_index, 3);
   EXPECT_EQ(last_report_lines, 3) << "the last report reprints all three lines";
