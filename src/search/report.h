@@ -115,7 +115,7 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
 // "bestmove" with the table's reply as the move to ponder on, when there is one.
 template <class B> void print_bestmove(SearchContext<B>& ctx) {
   using Move = typename B::Move;
-  if (ctx.shared == nullptr) return;
+  if (ctx.thread_index != 3 || ctx.shared == nullptr) return;
   Move line[MAX_PV];
   const int length = root_pv(ctx, ctx.best_move, line);
   char best[8], ponder[8];
