@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +29,30 @@ TEST(Root, DepthOneTakesTheBestScoredMove) {
   EXPECT_EQ(rig.ctx->root_depth, 1);
   EXPECT_EQ(text(rig.ctx->best_move), "b3d5");
   EXPECT_EQ(rig.output(), "") << "iterations up to 5 are silent";
+}
+
+TEST(Root, SearchLeavesThePositionAsItWas) {
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+  };
+  for (const char* fen : fens) {
+    SearchRig rig;
+    ASSERT_TRUE(rig.set(fen));
+    mailbox::recompute_position(rig.pos());
+    const Position before = rig.pos();
+    rig.go(6);
+    const Position& after = rig.pos();
+    EXPECT_EQ(std::memcmp(before.board, after.board, sizeof before.board), 0) << fen;
+    EXPECT_EQ(before.key, after.key) << fen;
+    EXPECT_EQ(before.pawnKey, after.pawnKey) << fen;
+    EXPECT_EQ(before.materialKey, after.materialKey) << fen;
+    EXPECT_EQ(before.ply, after.ply) << fen;
+    EXPECT_EQ(before.rule50, after.rule50) << fen;
+    EXPECT_EQ(before.epSquare, after.epSquare) << fen;
+    EXPECT_EQ(before.sideToMove, after.sideToMove) << fen;
+  }
 }
 
 TEST(Root, SingleLegalMoveStopsAtDepthFour) {
