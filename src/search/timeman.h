@@ -50,7 +50,12 @@ template <class B> void check_time(SearchContext<B>& ctx) {
     }();
     while (!ctx.stop && input->input_waiting()) {
       tokens.clear();
-      if (!input->read_command(tokens)) break;  // end of input: nothing more to read now
+      if (!input->read_command(tokens)) {
+        // End of input: no stop can come any more, so the search ends as on quit.
+        ctx.quit = 1;
+        ctx.stop = 1;
+        break;
+      }
       poll_input(ctx, tokens);
     }
   }

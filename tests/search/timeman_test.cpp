@@ -71,6 +71,20 @@ TEST(CheckTime, InputDuringTheSearch) {
   }
 }
 
+TEST(CheckTime, EndOfInputEndsTheSearchAsQuit) {
+  struct ClosedInput : CommandInput {
+    bool input_waiting() override { return true; }
+    bool read_command(std::vector<std::string_view>&) override { return false; }
+  } input;
+  SearchRig rig;
+  rig.shared.input = &input;
+  rig.ctx->start_time = now_ms();
+  rig.ctx->wait_for_stop = 1;
+  check_time(*rig.ctx);
+  EXPECT_EQ(rig.ctx->stop, 1);
+  EXPECT_EQ(rig.ctx->quit, 1);
+}
+
 TEST(CheckTime, ClockRules) {
   struct Case {
     int elapsed, target, max, wait, ponderhit, root_move, dropped, last_dropped;
