@@ -51,9 +51,11 @@ template <class B> void check_time(SearchContext<B>& ctx) {
     while (!ctx.stop && input->input_waiting()) {
       tokens.clear();
       if (!input->read_command(tokens)) {
-        // End of input: no stop can come any more, so the search ends as on quit.
+        // End of input: the program ends after this search. A search that only a stop
+        // could end (infinite, ponder, or without any limit) ends now, as on quit; one
+        // with a depth or a clock runs to its limit.
         ctx.quit = 1;
-        ctx.stop = 1;
+        if (ctx.wait_for_stop || (!ctx.depth_limited && !ctx.time_limited)) ctx.stop = 1;
         break;
       }
       poll_input(ctx, tokens);

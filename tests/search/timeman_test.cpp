@@ -71,18 +71,25 @@ TEST(CheckTime, InputDuringTheSearch) {
   }
 }
 
-TEST(CheckTime, EndOfInputEndsTheSearchAsQuit) {
+TEST(CheckTime, EndOfInputEndsTheProgramAfterTheSearch) {
   struct ClosedInput : CommandInput {
     bool input_waiting() override { return true; }
     bool read_command(std::vector<std::string_view>&) override { return false; }
   } input;
-  SearchRig rig;
-  rig.shared.input = &input;
-  rig.ctx->start_time = now_ms();
-  rig.ctx->wait_for_stop = 1;
-  check_time(*rig.ctx);
-  EXPECT_EQ(rig.ctx->stop, 1);
-  EXPECT_EQ(rig.ctx->quit, 1);
+  struct Case { int wait_for_stop, depth_limited, time_limited, want_stop; };
+  const Case cases[] = {{1, 0, 0, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SearchRig rig;
+    rig.shared.input = &input;
+    rig.ctx->start_time = now_ms();
+    rig.ctx->wait_for_stop = c.wait_for_stop;
+    rig.ctx->depth_limited = c.depth_limited;
+    rig.ctx->time_limited = c.time_limited;
+    rig.ctx->target_time = rig.ctx->max_time = 100000;
+    check_time(*rig.ctx);
+    EXPECT_EQ(rig.ctx->stop, c.want_stop) << c.wait_for_stop << c.depth_limited << c.time_limited;
+    EXPECT_EQ(rig.ctx->quit, 1);
+  }
 }
 
 TEST(CheckTime, ClockRules) {
