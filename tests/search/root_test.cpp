@@ -24,11 +24,25 @@ std::vector<std::string> lines_of(const std::string& s) {
 TEST(Root, DepthOneTakesTheBestScoredMove) {
   SearchRig rig;
   // The rook on d5 hangs to the bishop, and only to it.
-  ASSERT_TRUE(rig.set("4k3/8/8/3r4/8/1B6/8/4K3 w - -"));
+  ASSERT_TRUE(rig.set("4k3/pp6/8/3r4/8/1B6/PP6/4K3 w - -"));
   rig.go(1);
   EXPECT_EQ(rig.ctx->root_depth, 1);
   EXPECT_EQ(text(rig.ctx->best_move), "b3d5");
   EXPECT_EQ(rig.output(), "") << "iterations up to 5 are silent";
+  EXPECT_EQ(rig.ctx->easy_move, 1) << "the capture leads the next move by far more than 150";
+  SearchRig quiet;
+  quiet.go(1);
+  EXPECT_EQ(quiet.ctx->easy_move, 0);
+}
+
+TEST(Root, IterationsEndAtDepth63) {
+  SearchRig rig;
+  ASSERT_TRUE(rig.set("8/8/3k4/8/8/2B5/8/4K3 w - -"));  // dead draw: every iteration is instant
+  rig.go(0);
+  EXPECT_EQ(rig.ctx->best_score, 0);
+  const std::string out = rig.output();
+  EXPECT_NE(out.find("info depth 63 time"), std::string::npos);
+  EXPECT_EQ(out.find("info depth 64"), std::string::npos);
 }
 
 TEST(Root, SearchLeavesThePositionAsItWas) {
