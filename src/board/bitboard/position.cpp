@@ -1,5 +1,6 @@
 #include "board/bitboard/position.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -108,6 +109,11 @@ void set_start_position(Position& pos) {
   recompute_position(pos);
 }
 
+static_assert(offsetof(Position, rule50) == offsetof(Position, epSquare) + sizeof(int) &&
+              offsetof(Position, lastCaptureSquare) == offsetof(Position, rule50) + sizeof(int));
+static_assert(offsetof(UndoRecord, rule50) == offsetof(UndoRecord, epSquare) + sizeof(int) &&
+              offsetof(UndoRecord, lastCaptureSquare) == offsetof(UndoRecord, rule50) + sizeof(int));
+
 template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
   constexpr int Them = Us ^ 24;
   constexpr int Up = Us == WHITE ? 8 : -8;
@@ -123,9 +129,9 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
   const int f = from_sq(m), t = to_sq(m);
   const Bitboard fromBB = SetMask[f], toBB = SetMask[t];
 
-  undo.epSquare = pos.epSquare;
-  undo.rule50 = pos.rule50;
-  undo.lastCaptureSquare = pos.lastCaptureSquare;
+  // The three counters go as one block both ways, so that unmake stores them with the
+  // same widths that the next make loads them with (mismatched widths stall the load).
+  std::memcpy(&undo.epSquare, &pos.epSquare, 3 * sizeof(int));
   undo.pawnKey = pos.pawnKey;
   undo.key = pos.key;
   undo.materialKey = pos.materialKey;
@@ -267,9 +273,7 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
   const int f = from_sq(m), t = to_sq(m);
   const Bitboard fromBB = SetMask[f], toBB = SetMask[t];
 
-  pos.epSquare = undo.epSquare;
-  pos.rule50 = undo.rule50;
-  pos.lastCaptureSquare = undo.lastCaptureSquare;
+  std::memcpy(&pos.epSquare, &undo.epSquare, 3 * sizeof(int));
   pos.pawnKey = undo.pawnKey;
   pos.key = undo.key;
   pos.materialKey = undo.materialKey;

@@ -27,9 +27,12 @@ template <int By> inline int attacked_by(const Position& pos, int s) {
   const Bitboard* const PawnFrom = By == WHITE ? BlackPawnAttacks : WhitePawnAttacks;
   if (PawnFrom[s] & by.pawns) return 1;
   if (KnightAttacks[s] & by.knights) return 1;
+  // The slider lookups only for sliders on an open-board line with s (the attack tables
+  // are large; most positions need neither lookup).
   const Bitboard occ = pos.white.all | pos.black.all;
-  if (bishop_attacks(s, occ) & (by.bishops | by.queens)) return 1;
-  if (rook_attacks(s, occ) & (by.rooks | by.queens)) return 1;
+  const Bitboard diagonal = by.bishops | by.queens, straight = by.rooks | by.queens;
+  if ((BishopEmptyAttacks[s] & diagonal) && (bishop_attacks(s, occ) & diagonal)) return 1;
+  if ((RookEmptyAttacks[s] & straight) && (rook_attacks(s, occ) & straight)) return 1;
   return (KingAttacks[s] & SetMask[by.kingSquare]) != 0;
 }
 inline constexpr auto attacked_by_white = attacked_by<WHITE>;
