@@ -131,7 +131,8 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
 
   // The three counters go as one block both ways, so that unmake stores them with the
   // same widths that the next make loads them with (mismatched widths stall the load).
-  std::memcpy(&undo.epSquare, &pos.epSquare, 3 * sizeof(int));
+  std::memcpy(reinterpret_cast<char*>(&undo) + offsetof(UndoRecord, epSquare),
+              reinterpret_cast<const char*>(&pos) + offsetof(Position, epSquare), 3 * sizeof(int));
   undo.pawnKey = pos.pawnKey;
   undo.key = pos.key;
   undo.materialKey = pos.materialKey;
@@ -273,7 +274,8 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
   const int f = from_sq(m), t = to_sq(m);
   const Bitboard fromBB = SetMask[f], toBB = SetMask[t];
 
-  std::memcpy(&pos.epSquare, &undo.epSquare, 3 * sizeof(int));
+  std::memcpy(reinterpret_cast<char*>(&pos) + offsetof(Position, epSquare),
+              reinterpret_cast<const char*>(&undo) + offsetof(UndoRecord, epSquare), 3 * sizeof(int));
   pos.pawnKey = undo.pawnKey;
   pos.key = undo.key;
   pos.materialKey = undo.materialKey;
