@@ -24,7 +24,9 @@ template <int Us> int gen_evasions(const Position& pos, Move* list) {
     if (!attacked_over<Them>(pos, t, without_king))
       *out++ = Move(king_base | static_cast<std::uint32_t>(t) | static_cast<std::uint32_t>(pos.board[t]) << 15);
   }
-  if (more_than_one(checkers)) return static_cast<int>(out - list);
+  // Double check: only the king can move. (Not in check at all is no caller's case; the
+  // safe king moves are all it gets then.)
+  if (more_than_one(checkers) || checkers == 0) return static_cast<int>(out - list);
 
   const int c = lsb(checkers);
   const Bitboard free = ~shielding_pieces(k, us.all, them.bishops | them.queens, them.rooks | them.queens, occ);
