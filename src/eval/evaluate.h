@@ -103,6 +103,14 @@ template <int Us> bool recapture_gains(const Position& pos, Move m);
 template <int Us> bool passer_push(const Position& pos, Move m);
 template <int Us> bool safe_push7(const Position& pos, Move m);
 template <int Us> bool capture_ok(const Position& pos, Move m);  // the good-capture test
+inline constexpr auto recapture_gains_white = recapture_gains<WHITE>;
+inline constexpr auto recapture_gains_black = recapture_gains<BLACK>;
+inline constexpr auto passer_push_white = passer_push<WHITE>;
+inline constexpr auto passer_push_black = passer_push<BLACK>;
+inline constexpr auto safe_push7_white = safe_push7<WHITE>;
+inline constexpr auto safe_push7_black = safe_push7<BLACK>;
+inline constexpr auto capture_ok_white = capture_ok<WHITE>;
+inline constexpr auto capture_ok_black = capture_ok<BLACK>;
 
 // Bit 8: White may still win; bit 16: Black may still win (24 = no knowledge, 0 = dead draw).
 int can_win(const Position& pos);
