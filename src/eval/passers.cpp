@@ -12,7 +12,9 @@ template <int Us> int passer_unstoppable(const Position& pos, int s) {
     if (colour_of(pos.board[t]) == Us) return 0;
   // From the home rank the double step counts as one move.
   const int from = relative_rank<Us>(s) == 1 ? s + Up : s;
-  const int promotion = Us == WHITE ? PromotionSquareWhite[from] : PromotionSquareBlack[from];
+  int promotion;
+  if constexpr (Us == WHITE) promotion = PromotionSquareWhite[from];
+  else promotion = PromotionSquareBlack[from];
   const int moves = KingDistance[from - promotion] + (pos.sideToMove == Them ? 1 : 0);
   return KingDistance[side<Them>(pos).kingSquare - promotion] > moves ? 1 : 0;
 }

@@ -18,7 +18,9 @@ template <int Us> void score_pawns(const Position& pos, int& mg, int& eg, std::u
   constexpr int Sign = Us == WHITE ? 1 : -1;
   constexpr int OwnPawn = Us | PAWN;
   // Rank row counted from Us's side: 5 = own second rank ... 10 = own seventh rank.
-  constexpr auto row = [](int sq) { return Us == WHITE ? sq >> 4 : 15 - (sq >> 4); };
+  constexpr auto row = [](int sq) {
+    if constexpr (Us == WHITE) return sq >> 4; else return 15 - (sq >> 4);
+  };
   const SideBlock& own = side<Us>(pos);
   const SideBlock& them = side<Them>(pos);
   const int* board = pos.board;
@@ -35,8 +37,10 @@ template <int Us> void score_pawns(const Position& pos, int& mg, int& eg, std::u
     if (rr == 5) ++home_pawns;
 
     // Rows behind and in front of the pawn as rank masks.
-    const int behind = Us == WHITE ? (1 << r) - 1 : 0xffff & ~((2 << r) - 1);
-    const int ahead = Us == WHITE ? 0xffff & ~((2 << r) - 1) : (1 << r) - 1;
+    const int below = (1 << r) - 1, above = 0xffff & ~((2 << r) - 1);
+    int behind, ahead;
+    if constexpr (Us == WHITE) behind = below, ahead = above;
+    else behind = above, ahead = below;
 
     const bool doubled = (own.pawnRankBits[f] & behind) != 0;
     const bool isolated = own.pawnRankBits[f - 1] == 0 && own.pawnRankBits[f + 1] == 0;

@@ -20,10 +20,8 @@ template <class Map, int Us> inline void side_patterns(const int* board, int& mg
   constexpr int Sign = Us == WHITE ? 1 : -1;
   constexpr int Bishop = Us | BISHOP, Rook = Us | ROOK, King = Us | KING, Pawn = Us | PAWN;
   constexpr int EnemyPawn = Them | PAWN;
-  auto at = [board](const char* name) {
-    int s = sq64(name);
-    return board[Map::sq(Us == WHITE ? s : s ^ 56)];
-  };
+  constexpr int Mirror = Us == WHITE ? 0 : 56;  // rank r <-> rank 7 - r
+  auto at = [board](const char* name) { return board[Map::sq(sq64(name) ^ Mirror)]; };
 
   // Bishop trapped on a7 (or b8) by a pawn on b6 (or c7), and the same on the king side.
   if ((at("a7") == Bishop && at("b6") == EnemyPawn) || (at("b8") == Bishop && at("c7") == EnemyPawn)) {
