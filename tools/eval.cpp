@@ -24,13 +24,19 @@ int eval_mailbox(const std::string& fen) {
   set_start_position(*pos);
   if (placement.empty() ||
       !read_fen(*pos, placement.c_str(), side.c_str(), castling.c_str(), en_passant.c_str())) {
-    std::fprintf(stderr, "quenfel-tool: cannot read the FEN '%s'\n", fen.c_str());
+    std::fprintf(stderr, "quenfel-tool: the FEN placement '%s' is not eight ranks of eight squares\n",
+                 placement.c_str());
     return 2;
   }
   if (const char* problem = position_problem(*pos)) {
-    std::fprintf(stderr, "quenfel-tool: %s\n", problem);
+    std::fprintf(stderr, "quenfel-tool: position rejected: %s\n", problem);
     return 2;
   }
+  // As the engine does with a FEN: castling rights without their king and rook and an
+  // en-passant square nobody can use are dropped (the shelter term reads the rights).
+  const char* notes[5];
+  const int dropped = drop_impossible_rights(*pos, notes);
+  for (int i = 0; i < dropped; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", notes[i]);
   auto material = new_material_table();
   auto pawns = new_pawn_table();
   EvalTerms t;
