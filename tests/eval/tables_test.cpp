@@ -92,3 +92,17 @@ TEST_F(EvalTables, TablesByBoardContent) {
   EXPECT_EQ(MobilityTargetWhite[OFFBOARD], 0);
   EXPECT_EQ(MobilityTargetBlack[OFFBOARD], 0);
 }
+
+TEST(EvalTables, CanonicalHelpersForTheBitboardBuild) {
+  // The 64-square copies: black reads the square mirrored across the middle rank.
+  constexpr eval::Table64 black_knight = eval::mirrored(eval::KnightMg);
+  static_assert(black_knight[0] == -135 && black_knight[7] == -135 && black_knight[56] == -50);
+  constexpr eval::Table64 shelter = eval::square_table_by_rank(eval::ShelterPenaltyByRank);
+  static_assert(shelter[eval::sq64("c3")] == 11 && shelter[eval::sq64("h8")] == 36 && shelter[eval::sq64("a2")] == 0);
+  init_tables_once();
+  for (int s = 0; s < 64; ++s) {
+    const int mailbox_sq = make_square(s & 7, s >> 3);
+    EXPECT_EQ(KingMg.black[mailbox_sq], eval::mirrored(eval::KingMg)[s]);
+    EXPECT_EQ(PasserWeight.black[mailbox_sq], eval::mirrored(eval::PasserWeight)[s]);
+  }
+}

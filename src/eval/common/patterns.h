@@ -8,9 +8,6 @@
 
 namespace quenfel::eval {
 
-// "a7" -> 48.
-constexpr int sq64(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
 namespace detail {
 
 // The patterns of one side, added from that side's point of view (Us = WHITE or BLACK);

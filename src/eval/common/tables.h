@@ -37,10 +37,21 @@ constexpr Table64 by_file(const std::array<int, 8>& files) {
 }
 }  // namespace detail
 
+// A black copy in the canonical numbering: the square mirrored across the middle rank.
+constexpr Table64 mirrored(const Table64& t) {
+  Table64 m{};
+  for (int sq = 0; sq < 64; ++sq) m[sq] = t[sq ^ 56];
+  return m;
+}
+// A square table holding a value per rank (0 = rank 1) on every square of the rank.
+constexpr Table64 square_table_by_rank(const std::array<int, 8>& ranks) { return detail::by_rank(ranks); }
+
 // Canonical square numbering helpers.
 constexpr int square64(int file, int rank) { return rank * 8 + file; }
 constexpr int file64(int sq) { return sq & 7; }
 constexpr int rank64(int sq) { return sq >> 3; }
+// "a7" -> 48.
+constexpr int sq64(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 // ---- Piece-square tables ----------------------------------------------------------------
 
