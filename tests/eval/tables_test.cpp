@@ -93,7 +93,7 @@ TEST_F(EvalTables, TablesByBoardContent) {
   EXPECT_EQ(MobilityTargetBlack[OFFBOARD], 0);
 }
 
-TEST(EvalTables, CanonicalHelpersForTheBitboardBuild) {
+TEST_F(EvalTables, CanonicalHelpersForTheBitboardBuild) {
   // The 64-square copies: black reads the square mirrored across the middle rank.
   constexpr eval::Table64 black_knight = eval::mirrored(eval::KnightMg);
   static_assert(black_knight[0] == -135 && black_knight[7] == -135 && black_knight[56] == -50);
