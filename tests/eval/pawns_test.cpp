@@ -22,6 +22,8 @@ const PawnCase PawnCases[] = {
     {"4k3/Pp6/8/8/8/8/8/4K3 w - -", 50, 0, {"a7"}, {"b7"}, 0, 1},
     // d5 is a candidate (one supporter c4, one sentry e6); c4 passed; e6 isolated and open.
     {"4k3/8/4p3/3P4/2P5/8/8/4K3 w - -", 56, 80, {"c4"}, {}, 0, 0},
+    // d4 is a candidate through the square in front of it (c4 guards d5 against e6).
+    {"4k3/8/4p3/8/2PP4/8/8/4K3 w - -", 56, 60, {"c4"}, {}, 0, 0},
     // d2 can make its double step beside c4: not backward, and passed.
     {"4k3/8/8/8/2P5/8/3P4/4K3 w - -", 31, 40, {"d2", "c4"}, {}, 1, 0},
     // With d4 guarded by e5 the double step is unsafe: d2 backward and open, not passed.
