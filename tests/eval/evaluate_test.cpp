@@ -126,6 +126,21 @@ TEST(Evaluate, PiecesMobilityAndRooks) {
   auto sixth = terms_of(*from_fen("4k3/8/R7/8/8/8/8/4K3 w - -"));
   EXPECT_EQ(seventh.pieces.mg - sixth.pieces.mg, 20);
   EXPECT_EQ(seventh.pieces.eg - sixth.pieces.eg, 40);
+  // A queen on the seventh counts while enemy pawns are still at home (h7, not h6);
+  // mobility is 7 along the rank either way.
+  auto home = terms_of(*from_fen("8/Q6p/4k3/8/8/8/8/7K w - -"));
+  auto advanced = terms_of(*from_fen("8/Q7/4k2p/8/8/8/8/7K w - -"));
+  EXPECT_EQ(home.pieces.mg - advanced.pieces.mg, 10);
+  EXPECT_EQ(home.pieces.eg - advanced.pieces.eg, 20);
+  // An open-file rook on the enemy king's file gets 20, on the next file 10, while its side
+  // attacks (queen and two pieces); both rooks have 14 squares.
+  auto on_file = terms_of(*from_fen("4k3/8/8/8/8/7N/4R3/Q6K w - -"));
+  auto beside = terms_of(*from_fen("4k3/8/8/8/8/7N/3R4/Q6K w - -"));
+  EXPECT_EQ(on_file.pieces.mg - beside.pieces.mg, 10);
+  EXPECT_EQ(on_file.pieces.eg - beside.pieces.eg, 0);
+  on_file = terms_of(*from_fen("4k3/8/8/8/8/7N/4R3/7K w - -"));
+  beside = terms_of(*from_fen("4k3/8/8/8/8/7N/3R4/7K w - -"));
+  EXPECT_EQ(on_file.pieces.mg - beside.pieces.mg, 0);
 }
 
 TEST(Evaluate, TermsAddUpToTheValue) {
