@@ -1,5 +1,7 @@
 // The mailbox board as seen by the search templates.
 #pragma once
+#include <memory>
+
 #include "board/notation.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
@@ -17,6 +19,9 @@ struct MailboxBoard {
   static constexpr const char* ENGINE_NAME = "quenfel32";
   static constexpr bool MULTIPV = true;
   static constexpr int POLL_INTERVAL = 10000;
+  // The per-thread evaluation caches, zero-filled.
+  static std::unique_ptr<MaterialTable> new_material_table() { return mailbox::new_material_table(); }
+  static std::unique_ptr<PawnTable> new_pawn_table() { return mailbox::new_pawn_table(); }
 };
 
 }  // namespace quenfel
