@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/types.h"
+
 namespace quenfel::mailbox {
 
 // Square numbering: file column sq & 15, rank row sq >> 4; playing squares have both in 4..11.

@@ -1,0 +1,218 @@
+#!/usr/bin/env node
+// Plays complete games between UCI engines under chess.js as the rules arbiter and fails on any
+// fault: an illegal or missing move, a time forfeit, a crash, a go left unanswered, or any
+// output on standard error.
+//
+//   node games.mjs --white CMD --black CMD [--games N] [--tc BASE_MS+INC_MS] [--conc N]
+//                  [--opt Name=Value]... [--wopt Name=Value]... [--bopt Name=Value]...
+//                  [--ponder] [--maxply N] [--margin MS] [--seed N]
+//
+// Colours alternate between the two engine commands from game to game; every game starts
+// from an opening of the built-in list (picked by the seed). With --ponder an engine whose
+// bestmove names a ponder move ponders on it during the opponent's turn and gets ponderhit
+// or stop, as a GUI does. Exit status 0 when every game ended without a fault.
+import { spawn } from 'node:child_process';
+import { Chess } from 'chess.js';
+
+const argv = process.argv.slice(2);
+const opt = { opt: [], wopt: [], bopt: [] };
+for (let i = 0; i < argv.length; i++) {
+  const k = argv[i].replace(/^--/, '');
+  if (k === 'ponder') { opt.ponder = true; continue; }
+  const v = argv[++i];
+  if (k === 'opt' || k === 'wopt' || k === 'bopt') opt[k].push(v); else opt[k] = v;
+}
+if (!opt.white) { console.error('usage: games.mjs --white CMD [--black CMD] ...'); process.exit(2); }
+opt.black = opt.black || opt.white;
+const games = +(opt.games || 4);
+const [base, inc] = (opt.tc || '1000+10').split('+').map(Number);
+const conc = +(opt.conc || 2);
+const maxply = +(opt.maxply || 300);
+const margin = +(opt.margin || 100);
+let seed = +(opt.seed || 1);
+
+// Short balanced openings (plies in coordinate notation).
+const OPENINGS = [
+  '', 'e2e4 e7e5 g1f3 b8c6', 'd2d4 d7d5 c2c4 e7e6', 'e2e4 c7c5 g1f3 d7d6', 'd2d4 g8f6 c2c4 g7g6',
+  'c2c4 e7e5 b1c3 g8f6', 'e2e4 e7e6 d2d4 d7d5', 'e2e4 c7c6 d2d4 d7d5', 'g1f3 d7d5 g2g3 g8f6',
+  'e2e4 e7e5 f1c4 f8c5', 'd2d4 d7d5 g1f3 g8f6 e2e3 e7e6', 'e2e4 d7d5 e4d5 d8d5 b1c3 d5a5',
+];
+
+function rand() { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed; }
+
+class Engine {
+  constructor(cmd, options, label) {
+    const parts = cmd.split(' ');
+    this.label = label;
+    this.proc = spawn(parts[0], parts.slice(1), { stdio: ['pipe', 'pipe', 'pipe'] });
+    this.buf = '';
+    this.lines = [];
+    this.waiters = [];
+    this.dead = false;
+    this.stderr = '';
+    this.proc.stdout.on('data', d => {
+      this.buf += d.toString();
+      let i;
+      while ((i = this.buf.indexOf('\n')) >= 0) {
+        const line = this.buf.slice(0, i).replace(/\r$/, '');
+        this.buf = this.buf.slice(i + 1);
+        this.lines.push(line);
+        this.waiters = this.waiters.filter(w => !w(line));
+      }
+    });
+    this.proc.stderr.on('data', d => { this.stderr += d.toString(); });
+    this.proc.on('exit', (code, signal) => {
+      this.dead = true;
+      this.exit = signal || code;
+      this.waiters.forEach(w => w(null));
+      this.waiters = [];
+    });
+    this.proc.stdin.on('error', () => {});
+    this.options = options;
+  }
+  send(s) { if (!this.dead) this.proc.stdin.write(s + '\n'); }
+  // Resolves with the first line matching pred, or null on timeout or exit.
+  wait(pred, ms) {
+    return new Promise(resolve => {
+      if (this.dead) { resolve(null); return; }
+      const timer = setTimeout(() => { this.waiters = this.waiters.filter(w => w !== f); resolve(null); }, ms);
+      const f = line => {
+        if (line === null) { clearTimeout(timer); resolve(null); return true; }
+        if (pred(line)) { clearTimeout(timer); resolve(line); return true; }
+        return false;
+      };
+      this.waiters.push(f);
+    });
+  }
+  async init() {
+    this.send('uci');
+    if (!await this.wait(l => l === 'uciok', 10000)) throw new Error('no uciok');
+    for (const o of this.options) {
+      const [name, value] = o.split('=');
+      this.send(`setoption name ${name} value ${value}`);
+    }
+    this.send('isready');
+    if (!await this.wait(l => l === 'readyok', 10000)) throw new Error('no readyok');
+  }
+  quit() {
+    this.send('quit');
+    return new Promise(resolve => {
+      if (this.dead) { resolve(); return; }
+      const t = setTimeout(() => { this.proc.kill('SIGKILL'); }, 3000);
+      this.proc.on('exit', () => { clearTimeout(t); resolve(); });
+    });
+  }
+}
+
+function parseBestmove(line) {
+  const t = line.split(/\s+/);
+  return { move: t[1], ponder: t[2] === 'ponder' ? t[3] : null };
+}
+
+function applyUci(chess, uci) {
+  if (!/^[a-h][1-8][a-h][1-8][qrbn]?$/.test(uci)) return null;
+  try {
+    return chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+  } catch {
+    return null;
+  }
+}
+
+async function playGame(index) {
+  const whiteCmd = index % 2 === 0 ? opt.white : opt.black;
+  const blackCmd = index % 2 === 0 ? opt.black : opt.white;
+  const engines = [
+    new Engine(whiteCmd, [...opt.opt, ...opt.wopt], 'white'),
+    new Engine(blackCmd, [...opt.opt, ...opt.bopt], 'black'),
+  ];
+  const result = { index, faults: [], plies: 0, outcome: '' };
+  const fault = (who, what) => result.faults.push(`${who}: ${what}`);
+  try {
+    await Promise.all(engines.map(e => e.init()));
+  } catch (e) {
+    fault('setup', e.message);
+    await Promise.all(engines.map(e => e.quit()));
+    return result;
+  }
+  const chess = new Chess();
+  const moves = [];
+  const opening = OPENINGS[rand() % OPENINGS.length].split(' ').filter(Boolean);
+  for (const m of opening) { applyUci(chess, m); moves.push(m); }
+  const clock = [base, base];
+  // Per engine: the move it is pondering on, if any.
+  const pondering = [null, null];
+
+  for (let ply = 0; ply < maxply; ply++) {
+    if (chess.isGameOver()) break;
+    const side = chess.turn() === 'w' ? 0 : 1;
+    const eng = engines[side];
+    const goArgs = `wtime ${Math.max(0, Math.round(clock[0]))} btime ${Math.max(0, Math.round(clock[1]))} winc ${inc} binc ${inc}`;
+    const last = moves[moves.length - 1];
+    let started;
+    eng.lines = [];
+    if (pondering[side] && pondering[side] === last) {
+      started = Date.now();
+      eng.send('ponderhit');
+    } else {
+      if (pondering[side]) {
+        eng.send('stop');
+        const ended = await eng.wait(l => l.startsWith('bestmove'), 5000);
+        if (!ended) { fault(eng.label, 'no bestmove after stop of a ponder search'); break; }
+      }
+      eng.send(`position startpos moves ${moves.join(' ')}`.trimEnd());
+      started = Date.now();
+      eng.send(`go ${goArgs}`);
+    }
+    pondering[side] = null;
+    const line = await eng.wait(l => l.startsWith('bestmove'), clock[side] + 2000 + margin);
+    const used = Date.now() - started;
+    if (!line) {
+      fault(eng.label, eng.dead ? `crashed (${eng.exit})` : 'no bestmove (go unanswered)');
+      break;
+    }
+    clock[side] -= used;
+    if (clock[side] < -margin) { fault(eng.label, `time forfeit (${Math.round(clock[side])} ms)`); break; }
+    clock[side] += inc;
+    const { move, ponder } = parseBestmove(line);
+    if (!applyUci(chess, move)) { fault(eng.label, `illegal move ${move} after ${moves.join(' ')}`); break; }
+    moves.push(move);
+    result.plies++;
+    if (opt.ponder && ponder && !chess.isGameOver()) {
+      const probe = new Chess(chess.fen());
+      if (!applyUci(probe, ponder)) { fault(eng.label, `illegal ponder move ${ponder}`); break; }
+      eng.send(`position startpos moves ${moves.join(' ')} ${ponder}`);
+      eng.send(`go ponder ${goArgs}`);
+      pondering[side] = ponder;
+    }
+  }
+  // A ponder search left running must still answer stop.
+  for (let s = 0; s < 2; s++) {
+    if (pondering[s] && !engines[s].dead) {
+      engines[s].send('stop');
+      if (!await engines[s].wait(l => l.startsWith('bestmove'), 5000)) fault(engines[s].label, 'no bestmove after stop');
+    }
+  }
+  result.outcome = chess.isCheckmate() ? (chess.turn() === 'w' ? '0-1' : '1-0')
+    : chess.isGameOver() ? '1/2-1/2' : 'unfinished (ply limit)';
+  for (const e of engines) {
+    if (e.dead && !result.faults.length) fault(e.label, `crashed (${e.exit})`);
+  }
+  await Promise.all(engines.map(e => e.quit()));
+  for (const e of engines) if (e.stderr) fault(e.label, `wrote to stderr: ${e.stderr.slice(0, 200)}`);
+  return result;
+}
+
+const results = [];
+let next = 0;
+async function worker() {
+  while (next < games) {
+    const i = next++;
+    const r = await playGame(i);
+    results.push(r);
+    console.log(`game ${i + 1}: ${r.plies} plies, ${r.outcome || 'aborted'}${r.faults.length ? ' FAULTS: ' + r.faults.join('; ') : ''}`);
+  }
+}
+await Promise.all(Array.from({ length: Math.min(conc, games) }, worker));
+const faults = results.reduce((n, r) => n + r.faults.length, 0);
+console.log(`${results.length - results.filter(r => r.faults.length).length} passed, ${results.filter(r => r.faults.length).length} failed`);
+process.exit(faults ? 1 : 0);
