@@ -1,12 +1,123 @@
+// perft and divide: leaf counts of the legal move tree, written once over the board traits
+// (Position, Move and the board's free functions found by argument-dependent lookup).
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "search/mailbox_board.h"
 
 namespace quenfel::tool {
 
-int cmd_perft(BoardKind, const Args&, bool) {
-  std::fputs("quenfel-tool: perft is not available yet\n", stderr);
-  return 2;
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr int MAX_PERFT_DEPTH = 30;
+
+template <class Board> struct Perft {
+  using Position = typename Board::Position;
+  using Move = typename Board::Move;
+  using UndoRecord = typename Board::UndoRecord;
+
+  // Depth 1 counts the legal list without making the moves again.
+  template <int Us> static std::uint64_t count(Position& pos, int depth) {
+    if (depth == 0) return 1;
+    Move list[MAX_MOVES];
+    const int n = legal_moves<Us>(pos, list);
+    if (depth == 1) return static_cast<std::uint64_t>(n);
+    std::uint64_t nodes = 0;
+    for (int i = 0; i < n; ++i) {
+      UndoRecord undo;
+      make_move<Us>(pos, undo, list[i]);
+      nodes += count<opposite(Us)>(pos, depth - 1);
+      unmake_move<Us>(pos, undo, list[i]);
+    }
+    return nodes;
+  }
+
+  template <int Us> static std::uint64_t divide(Position& pos, int depth) {
+    Move list[MAX_MOVES];
+    const int n = legal_moves<Us>(pos, list);
+    std::uint64_t nodes = 0;
+    for (int i = 0; i < n; ++i) {
+      UndoRecord undo;
+      make_move<Us>(pos, undo, list[i]);
+      const std::uint64_t below = count<opposite(Us)>(pos, depth - 1);
+      unmake_move<Us>(pos, undo, list[i]);
+      char text[8];
+      move_to_text(text, list[i]);
+      std::printf("%s %llu\n", text, static_cast<unsigned long long>(below));
+      nodes += below;
+    }
+    return nodes;
+  }
+
+  static int run(int depth, const std::vector<std::string>& fields, bool by_move) {
+    auto pos = std::make_unique<Position>();
+    if (!read_fen(*pos, fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str())) {
+      std::fprintf(stderr, "quenfel-tool: the FEN placement '%s' is not eight ranks of eight squares\n",
+                   fields[0].c_str());
+      return 2;
+    }
+    if (const char* problem = position_problem(*pos)) {
+      std::fprintf(stderr, "quenfel-tool: position rejected: %s\n", problem);
+      return 2;
+    }
+    const char* notes[5];
+    const int dropped = drop_impossible_rights(*pos, notes);
+    for (int i = 0; i < dropped; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", notes[i]);
+    const bool white = pos->sideToMove == WHITE;
+    std::uint64_t nodes;
+    if (by_move) nodes = white ? divide<WHITE>(*pos, depth) : divide<BLACK>(*pos, depth);
+    else nodes = white ? count<WHITE>(*pos, depth) : count<BLACK>(*pos, depth);
+    std::printf("nodes %llu\n", static_cast<unsigned long long>(nodes));
+    std::fflush(stdout);
+    return 0;
+  }
+};
+
+}  // namespace
+
+int cmd_perft(BoardKind board, const Args& args, bool divide) {
+  const char* name = divide ? "divide" : "perft";
+  if (args.empty()) {
+    std::fprintf(stderr, "quenfel-tool: %s needs a DEPTH (and optionally a FEN)\n", name);
+    return 2;
+  }
+  char* end = nullptr;
+  const long depth = std::strtol(args[0].c_str(), &end, 10);
+  if (args[0].empty() || *end != '\0' || depth < (divide ? 1 : 0) || depth > MAX_PERFT_DEPTH) {
+    std::fprintf(stderr, "quenfel-tool: bad %s depth '%s' (a number from %d to %d)\n", name, args[0].c_str(),
+                 divide ? 1 : 0, MAX_PERFT_DEPTH);
+    return 2;
+  }
+  // The FEN may come as one argument or as several; split it into its fields.
+  std::string joined;
+  for (std::size_t i = 1; i < args.size(); ++i) joined += args[i] + " ";
+  std::vector<std::string> fields;
+  std::istringstream in(joined);
+  for (std::string f; in >> f;) fields.push_back(f);
+  if (fields.empty() || (fields.size() == 1 && fields[0] == "startpos")) {
+    std::istringstream start(START_FEN);
+    fields.clear();
+    for (std::string f; start >> f;) fields.push_back(f);
+  }
+  if (fields.size() < 4 || fields.size() > 6) {
+    std::fprintf(stderr, "quenfel-tool: a FEN has 4 to 6 fields, got %zu: '%s'\n", fields.size(), joined.c_str());
+    return 2;
+  }
+
+  if (board == BoardKind::Bitboard) {
+    std::fputs("quenfel-tool: the bitboard board is not built yet\n", stderr);
+    return 2;
+  }
+  mailbox::init_board_tables();
+  mailbox::init_zobrist();
+  return Perft<MailboxBoard>::run(static_cast<int>(depth), fields, divide);
 }
 
 }  // namespace quenfel::tool

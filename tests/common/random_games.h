@@ -1,0 +1,138 @@
+// Seeded random games on the mailbox board, for property tests: plays random legal moves
+// from the start position and a few other positions and hands every position on the way to
+// a visitor. Header only; include as "common/random_games.h".
+//
+//   quenfel::testing::RandomGames games(/*seed=*/7, /*games=*/100, /*max_plies=*/160);
+//   games.run([](mailbox::Position& pos, const quenfel::testing::GameStep& step) { ... });
+//
+// The visitor may make and unmake moves on the position but must leave it as it found it.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/geometry.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "movegen/movegen.h"
+
+namespace quenfel::testing {
+
+// Fills the geometry and Zobrist tables once per process.
+inline void init_mailbox_tables() {
+  static const bool done = [] {
+    mailbox::init_board_tables();
+    mailbox::init_zobrist();
+    return true;
+  }();
+  (void)done;
+}
+
+// Reads a whole FEN string (fields after the fourth are ignored).
+inline bool set_fen(mailbox::Position& pos, const std::string& fen) {
+  std::istringstream in(fen);
+  std::string f[4] = {"", "w", "-", "-"};
+  for (auto& field : f) in >> field;
+  return mailbox::read_fen(pos, f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str());
+}
+
+// The legal move of the side to move with this coordinate text, NO_MOVE when none.
+inline mailbox::Move find_move(mailbox::Position& pos, const char* text) {
+  mailbox::Move list[MAX_MOVES];
+  const int n = pos.sideToMove == WHITE ? mailbox::legal_moves<WHITE>(pos, list)
+                                        : mailbox::legal_moves<BLACK>(pos, list);
+  for (int i = 0; i < n; ++i) {
+    char buf[8];
+    mailbox::move_to_text(buf, list[i]);
+    if (std::strcmp(buf, text) == 0) return list[i];
+  }
+  return mailbox::NO_MOVE;
+}
+
+// Makes a move of the side to move.
+inline void play(mailbox::Position& pos, mailbox::Move m) {
+  mailbox::UndoRecord undo;
+  if (pos.sideToMove == WHITE) mailbox::make_move<WHITE>(pos, undo, m);
+  else mailbox::make_move<BLACK>(pos, undo, m);
+}
+
+// Plays moves given as text (blank separated); false when one is not legal.
+inline bool play_line(mailbox::Position& pos, const std::string& line) {
+  std::istringstream in(line);
+  for (std::string t; in >> t;) {
+    const mailbox::Move m = find_move(pos, t.c_str());
+    if (m == mailbox::NO_MOVE) return false;
+    play(pos, m);
+  }
+  return true;
+}
+
+inline const std::vector<std::string>& random_game_starts() {
+  static const std::vector<std::string> fens = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+      "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
+      "4k3/1P4pp/8/2pP4/8/8/PP4p1/4K3 w - c6 0 1",
+  };
+  return fens;
+}
+
+// Where a visited position stands in its game.
+struct GameStep {
+  int game;           // 0-based game number
+  int ply;            // moves played in this game so far
+  mailbox::Move last; // the move that led here, NO_MOVE at a game's start
+  // XOR of the en-passant keys make-move put into `key` since the game's start position was
+  // read (a rebuild leaves them out, so key == rebuilt key ^ epKeys).
+  Key epKeys;
+};
+
+class RandomGames {
+ public:
+  RandomGames(std::uint32_t seed, int games, int max_plies) : rng_(seed), games_(games), max_plies_(max_plies) {}
+
+  template <class Visit> void run(Visit&& visit) {
+    init_mailbox_tables();
+    auto pos = std::make_unique<mailbox::Position>();
+    const auto& starts = random_game_starts();
+    for (int g = 0; g < games_; ++g) {
+      set_fen(*pos, starts[g % starts.size()]);
+      GameStep step{g, 0, mailbox::NO_MOVE, 0};
+      for (;;) {
+        visit(*pos, step);
+        if (step.ply >= max_plies_ || pos->rule50 >= 100 || pos->ply >= MAX_HISTORY - 8) break;
+        mailbox::Move list[MAX_MOVES];
+        const int n = pos->sideToMove == WHITE ? mailbox::legal_moves<WHITE>(*pos, list)
+                                               : mailbox::legal_moves<BLACK>(*pos, list);
+        if (n == 0) break;
+        // Prefer captures half of the time, so that games reach endgames and promotions.
+        int caps[MAX_MOVES];
+        int nc = 0;
+        for (int i = 0; i < n; ++i)
+          if (mailbox::is_tactical(list[i])) caps[nc++] = i;
+        const bool take = nc > 0 && (rng_() & 1);
+        const int pick = take ? caps[rng_() % nc] : static_cast<int>(rng_() % n);
+        play(*pos, list[pick]);
+        if (pos->epSquare) step.epKeys ^= mailbox::ZobristEnPassant[pos->epSquare];
+        ++step.ply;
+        step.last = list[pick];
+      }
+    }
+  }
+
+ private:
+  std::mt19937 rng_;
+  int games_;
+  int max_plies_;
+};
+
+}  // namespace quenfel::testing

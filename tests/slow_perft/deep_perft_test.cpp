@@ -1,0 +1,44 @@
+// The deep perft counts of the standard positions (tens to hundreds of millions of leaves),
+// through the legal list and through the generators the search uses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/perft.h"
+#include "common/random_games.h"
+
+using namespace quenfel;
+using namespace quenfel::testing;
+
+namespace {
+
+std::vector<PerftCase> deep_cases() {
+  std::vector<PerftCase> cases;
+  for (const PerftCase& c : PERFT_TABLE)
+    if (c.nodes > FAST_PERFT_LIMIT) cases.push_back(c);
+  return cases;
+}
+
+std::string case_name(const ::testing::TestParamInfo<PerftCase>& info) {
+  return std::string(info.param.name) + "_depth" + std::to_string(info.param.depth);
+}
+
+class DeepPerft : public ::testing::TestWithParam<PerftCase> {
+ protected:
+  void SetUp() override {
+    init_mailbox_tables();
+    pos_ = std::make_unique<mailbox::Position>();
+    ASSERT_TRUE(set_fen(*pos_, GetParam().fen));
+  }
+  std::unique_ptr<mailbox::Position> pos_;
+};
+
+TEST_P(DeepPerft, LegalList) { EXPECT_EQ(perft_legal(*pos_, GetParam().depth), GetParam().nodes); }
+
+TEST_P(DeepPerft, SearchGenerators) { EXPECT_EQ(perft_staged(*pos_, GetParam().depth), GetParam().nodes); }
+
+INSTANTIATE_TEST_SUITE_P(Reference, DeepPerft, ::testing::ValuesIn(deep_cases()), case_name);
+
+}  // namespace
