@@ -137,6 +137,7 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
   }
   if (tokens[1] != "fen" || n < 6) return;
   auto& fresh = *e.scratch;
+  set_start_position(fresh);  // a side field other than w or b leaves White to move
   if (!read_fen(fresh, tokens[2].data(), tokens[3].data(), tokens[4].data(), tokens[5].data())) {
     std::fputs("info string fen rejected: the placement is not eight ranks of eight squares\n", e.out);
     std::fflush(e.out);
