@@ -97,7 +97,7 @@ int cmd_perft(BoardKind board, const Args& args, bool divide) {
   }
   // The FEN may come as one argument or as several; split it into its fields.
   std::string joined;
-  for (std::size_t i = 1; i < args.size(); ++i) joined += args[i] + " ";
+  for (std::size_t i = 1; i < args.size(); ++i) joined += (i > 1 ? " " : "") + args[i];
   std::vector<std::string> fields;
   std::istringstream in(joined);
   for (std::string f; in >> f;) fields.push_back(f);

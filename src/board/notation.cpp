@@ -47,9 +47,11 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
     pos.castleCounter[s] = 1;
     pos.listIndex[s] = 0;
   }
-  // The walk is kept on the board: a rank holds eight squares, the board eight ranks.
+  // The walk is kept on the board: a rank holds eight squares, the board eight ranks; and
+  // no kind gets more pieces than its list holds.
   bool well_formed = true;
   int rank = 7, file = 0;
+  int per_code[33] = {};
   for (const char* p = placement; *p; ++p) {
     const char c = *p;
     if (c == '/') {
@@ -61,6 +63,7 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
       if (file > 8) { well_formed = false; file = 8; }
     } else if (const int code = piece_code(c)) {
       if (file >= 8) { well_formed = false; continue; }
+      if (++per_code[code] > 16) { well_formed = false; ++file; continue; }
       pos.board[make_square(file, rank)] = code;
       ++file;
     }

@@ -5,8 +5,9 @@
 namespace quenfel::mailbox {
 
 // The four FEN fields as given by the position command. Never writes outside the board;
-// returns false when the placement does not describe exactly eight ranks of eight squares
-// (the position is then unusable). Nothing else is validated here.
+// returns false when the placement does not describe exactly eight ranks of eight squares or
+// holds more than 16 pieces of one kind (the position is then unusable; the surplus pieces
+// are left off the board). Nothing else is validated here.
 bool read_fen(Position& pos, const char* placement, const char* side, const char* castling,
               const char* en_passant);
 // The first legal move whose text matches, NO_MOVE when none does.

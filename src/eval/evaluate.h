@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "board/position.h"
+#include "eval/common/material.h"
+#include "eval/tables.h"
 
 namespace quenfel::mailbox {
 
@@ -46,8 +48,51 @@ struct PawnTable {
 std::unique_ptr<MaterialTable> new_material_table();
 std::unique_ptr<PawnTable> new_pawn_table();
 
+// The whole start-up order of the mailbox build: init_piece_tables, init_board_tables,
+// init_rank_masks, init_zobrist, init_eval_tables.
+void init_engine_tables();
+
+// Table fills on a miss (also used directly by tests and tools).
+void compute_material(const Position& pos, MaterialEntry& entry);
+void compute_pawns(const Position& pos, PawnEntry& entry);
+eval::SideCounts side_counts(const SideBlock& side);
+
 // White's point of view; the lazy exit uses the window (alpha, beta), also from White's view.
 int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta);
+
+// The contribution of each term group to evaluate with the full window (-MATE, MATE).
+struct TermScore {
+  int mg = 0, eg = 0;
+};
+struct EvalTerms {
+  TermScore material;     // material table and tempo
+  TermScore pawns;        // pawn table
+  TermScore pieces;       // piece-square values, mobility, rook and queen extras
+  TermScore kings;        // king piece-square values
+  TermScore king_safety;  // king attack and shelter
+  TermScore passers;      // the piece-dependent passed-pawn terms
+  TermScore patterns;
+  int phase = 0;
+  int white_scale = 16, black_scale = 16;  // after the opposite-bishop and rook-pawn rules
+  bool lazy = false;     // the lazy exit was taken (only possible with a narrow window)
+  bool drawn = false;    // both scales 0: the value is 0 and no further term was looked at
+  int value = 0;         // equals evaluate(pos, mt, pt, -MATE, MATE)
+};
+int evaluate_terms(const Position& pos, MaterialTable& mt, PawnTable& pt, EvalTerms& terms);
+
+// King safety pieces (king.cpp). The shelter a king of colour Us would have on sq with the
+// current pawns; lower is better.
+template <int Us> int king_shelter(const Position& pos, int sq);
+inline constexpr auto white_king_shelter = king_shelter<WHITE>;
+inline constexpr auto black_king_shelter = king_shelter<BLACK>;
+
+// Passed pawns (passers.cpp). 1 when a pawn of Us on s outruns the lone enemy king.
+template <int Us> int passer_unstoppable(const Position& pos, int s);
+inline constexpr auto white_passer_unstoppable = passer_unstoppable<WHITE>;
+inline constexpr auto black_passer_unstoppable = passer_unstoppable<BLACK>;
+// 0 when the king of Us stands on the given file column and that file is a or h, else 1.
+template <int Us> int escort_ok(const Position& pos, int file);
+inline constexpr auto king_escort_ok = escort_ok<BLACK>;
 
 // Static exchange evaluation of a move of the side to move (Us), in SeeValue units.
 template <int Us> int see(const Position& pos, Move m);
@@ -58,8 +103,20 @@ template <int Us> bool recapture_gains(const Position& pos, Move m);
 template <int Us> bool passer_push(const Position& pos, Move m);
 template <int Us> bool safe_push7(const Position& pos, Move m);
 template <int Us> bool capture_ok(const Position& pos, Move m);  // the good-capture test
+inline constexpr auto recapture_gains_white = recapture_gains<WHITE>;
+inline constexpr auto recapture_gains_black = recapture_gains<BLACK>;
+inline constexpr auto passer_push_white = passer_push<WHITE>;
+inline constexpr auto passer_push_black = passer_push<BLACK>;
+inline constexpr auto safe_push7_white = safe_push7<WHITE>;
+inline constexpr auto safe_push7_black = safe_push7<BLACK>;
+inline constexpr auto capture_ok_white = capture_ok<WHITE>;
+inline constexpr auto capture_ok_black = capture_ok<BLACK>;
 
 // Bit 8: White may still win; bit 16: Black may still win (24 = no knowledge, 0 = dead draw).
 int can_win(const Position& pos);
+// The two subroutines of can_win on mailbox squares, already normalised (the pawn moves up
+// and stands on files a-d); stm = 8 when the pawn's side is to move. 1 = draw.
+int kpk_draw(int pawn, int strong_king, int weak_king, int stm);
+int kbpk_draw(int pawn, int bishop, int weak_king);
 
 }  // namespace quenfel::mailbox

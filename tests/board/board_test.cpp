@@ -260,6 +260,9 @@ TEST(Notation, MalformedPlacementsAreReported) {
   const char* bad[] = {"8/8/8/8/8/8/8", "8/8/8/8/8/8/8/8/8", "9/8/8/8/8/8/8/8", "ppppppppp/8/8/8/8/8/8/8",
                        "8/8/8/8/8/8/8/K6k1", "44/8/8/8/8/8/8/8/8", "", "//////////////////////////"};
   for (const char* p : bad) EXPECT_FALSE(fen(pos, p, "w", "-", "-")) << p;
+  // More pieces of a kind than a list holds: reported, and the lists stay in bounds.
+  EXPECT_FALSE(fen(pos, "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/k6K", "w", "-", "-"));
+  EXPECT_EQ(pos.white.queenCount, 16);
   EXPECT_TRUE(fen(pos, "4k3/8/8/8/8/8/8/4K3", "w", "-", "-"));
   EXPECT_TRUE(fen(pos, "44/8/8/8/8/8/8/8", "w", "-", "-"));
 }

@@ -82,6 +82,9 @@ inline const std::vector<std::string>& random_game_starts() {
       "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
       "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
       "4k3/1P4pp/8/2pP4/8/8/PP4p1/4K3 w - c6 0 1",
+      // Pawns that meet with double steps: en passant all the time.
+      "r3k2r/p1p1p1p1/8/1P1P1P1P/p1p1p1p1/8/1P1P1P1P/R3K2R w KQkq - 0 1",
+      "r1bqkb1r/p1p1p1p1/2n2n2/1P1P1P1P/p1p1p1p1/2N2N2/1P1P1P1P/R1BQKB1R b KQkq - 0 1",
   };
   return fens;
 }
@@ -114,13 +117,21 @@ class RandomGames {
         const int n = pos->sideToMove == WHITE ? mailbox::legal_moves<WHITE>(*pos, list)
                                                : mailbox::legal_moves<BLACK>(*pos, list);
         if (n == 0) break;
-        // Prefer captures half of the time, so that games reach endgames and promotions.
-        int caps[MAX_MOVES];
-        int nc = 0;
-        for (int i = 0; i < n; ++i)
-          if (mailbox::is_tactical(list[i])) caps[nc++] = i;
-        const bool take = nc > 0 && (rng_() & 1);
-        const int pick = take ? caps[rng_() % nc] : static_cast<int>(rng_() % n);
+        // Prefer captures half of the time, so that games reach endgames and promotions,
+        // and pawn double steps one time in eight, so that en passant comes up.
+        int caps[MAX_MOVES], doubles[MAX_MOVES];
+        int nc = 0, nd = 0;
+        for (int i = 0; i < n; ++i) {
+          const mailbox::Move m = list[i];
+          if (mailbox::is_tactical(m)) caps[nc++] = i;
+          else if (mailbox::moving_type(m) == PAWN && (mailbox::to_sq(m) - mailbox::from_sq(m) == 32 ||
+                                                       mailbox::from_sq(m) - mailbox::to_sq(m) == 32))
+            doubles[nd++] = i;
+        }
+        const unsigned roll = rng_() % 8;
+        int pick = static_cast<int>(rng_() % n);
+        if (roll < 4 && nc > 0) pick = caps[rng_() % nc];
+        else if (roll == 4 && nd > 0) pick = doubles[rng_() % nd];
         play(*pos, list[pick]);
         if (pos->epSquare) step.epKeys ^= mailbox::ZobristEnPassant[pos->epSquare];
         ++step.ply;

@@ -214,5 +214,14 @@ async function worker() {
 }
 await Promise.all(Array.from({ length: Math.min(conc, games) }, worker));
 const faults = results.reduce((n, r) => n + r.faults.length, 0);
+const kinds = { illegal: 0, forfeit: 0, crash: 0, unanswered: 0, other: 0 };
+for (const r of results) for (const f of r.faults) {
+  if (/illegal/.test(f)) kinds.illegal++;
+  else if (/forfeit/.test(f)) kinds.forfeit++;
+  else if (/crash/.test(f)) kinds.crash++;
+  else if (/no bestmove/.test(f)) kinds.unanswered++;
+  else kinds.other++;
+}
+console.log(`games ${results.length} illegal ${kinds.illegal} forfeit ${kinds.forfeit} crash ${kinds.crash} unanswered ${kinds.unanswered} other ${kinds.other}`);
 console.log(`${results.length - results.filter(r => r.faults.length).length} passed, ${results.filter(r => r.faults.length).length} failed`);
 process.exit(faults ? 1 : 0);

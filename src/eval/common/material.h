@@ -1,0 +1,73 @@
+// What the evaluation derives from the piece counts alone (material balance, game phase,
+// draw scales and flags), and the small recogniser of drawn endings with at most two pieces
+// a side. Both work on counts and on normalised (file, rank) coordinates, so each board
+// only gathers its inputs and stores the result in its own table entry.
+#pragma once
+
+namespace quenfel::eval {
+
+// Material values (middlegame / endgame for the pawn).
+constexpr int PAWN_MG = 80, PAWN_EG = 90, MINOR_VALUE = 325, ROOK_VALUE = 500, QUEEN_VALUE = 1000;
+constexpr int BISHOP_PAIR = 50;
+
+// Flag bits of a material entry.
+constexpr int MF_LAZY = 1;       // both sides have pieces and both scales are 16
+constexpr int MF_SCALE = 2;      // the scales, or one of the two rules below, need a look
+constexpr int MF_BISHOPS = 4;    // one bishop each, pawn counts at most 2 apart
+constexpr int MF_ROOK_PAWN = 8;  // one rook each and a single pawn on the board
+
+struct SideCounts {
+  int pawns = 0, knights = 0, bishops = 0, rooks = 0, queens = 0;
+  constexpr int pieces() const { return knights + bishops + rooks + queens; }
+};
+
+struct MaterialInfo {
+  int mg, eg;       // White minus Black
+  int phase;        // 0 (all pieces) .. 256 (kings and pawns only)
+  int flags;        // MF_*
+  int white_scale;  // out of 16, for a score in White's favour
+  int black_scale;  // out of 16, for a score of 0 or less
+};
+
+MaterialInfo compute_material(const SideCounts& white, const SideCounts& black);
+
+// Fills any entry type with fields mg, eg, phase, flags, white_scale, black_scale.
+template <class Entry> inline void store_material(Entry& e, const MaterialInfo& m) {
+  e.mg = static_cast<decltype(e.mg)>(m.mg);
+  e.eg = static_cast<decltype(e.eg)>(m.eg);
+  e.phase = static_cast<decltype(e.phase)>(m.phase);
+  e.flags = static_cast<decltype(e.flags)>(m.flags);
+  e.white_scale = static_cast<decltype(e.white_scale)>(m.white_scale);
+  e.black_scale = static_cast<decltype(e.black_scale)>(m.black_scale);
+}
+
+// ---- Drawn endings ---------------------------------------------------------------------------
+
+// A square as file 0..7 (a..h) and rank 0..7 (1..8), from White's side.
+struct Coord {
+  int file = 0, rank = 0;
+  constexpr bool operator==(const Coord&) const = default;
+};
+
+// can_win result bits.
+constexpr int WHITE_MAY_WIN = 8, BLACK_MAY_WIN = 16;
+
+// Normalised form: the pawn moves towards rank 8 and stands on files a-d. Each returns 1 for
+// a draw. strong_to_move: the pawn's side is to move.
+int kpk_draw(Coord pawn, Coord strong_king, Coord weak_king, bool strong_to_move);
+int kbpk_draw(Coord pawn, Coord bishop, Coord weak_king);
+
+// Everything can_win looks at. The pawn coordinates are read only for a side with exactly
+// one pawn, the bishop coordinates only for a side whose one piece is a bishop.
+struct CanWinInput {
+  SideCounts white, black;
+  Coord white_king, black_king;
+  Coord white_pawn, black_pawn;
+  Coord white_bishop, black_bishop;
+  bool white_to_move = true;
+};
+
+// WHITE_MAY_WIN | BLACK_MAY_WIN = no knowledge, 0 = dead draw.
+int can_win_rules(const CanWinInput& in);
+
+}  // namespace quenfel::eval

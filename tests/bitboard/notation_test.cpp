@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bitboard/support.h"
+
+namespace quenfel::bitboard::test {
+namespace {
+
+TEST(BitboardNotation, FenFields) {
+  Position pos = position_from("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+  for (int s : {A1, E1, H1, A8, E8, H8}) EXPECT_EQ(pos.castleCounter[s], 1);
+  pos = position_from("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
+  EXPECT_EQ(pos.castleCounter[E1], 0);
+  EXPECT_EQ(pos.castleCounter[H1], 0);
+  EXPECT_EQ(pos.castleCounter[A1], 1);
+  EXPECT_EQ(pos.castleCounter[E8], 0);
+  EXPECT_EQ(pos.castleCounter[A8], 0);
+  EXPECT_EQ(pos.castleCounter[H8], 1);
+
+  struct EpCase {
+    const char* field;
+    int square;
+  };
+  for (const EpCase& c : {EpCase{"e3", 20}, EpCase{"e6", 44}, EpCase{"-", NO_SQUARE}, EpCase{"a6", 40}}) {
+    pos = position_from(std::string("4k3/8/8/8/8/8/8/4K3 w - ") + c.field);
+    EXPECT_EQ(pos.epSquare, c.square) << c.field;
+  }
+  EXPECT_EQ(pos.rule50, 0);
+  EXPECT_EQ(pos.lastCaptureSquare, NO_SQUARE);
+  EXPECT_EQ(pos.ply, 0);
+
+  // An unknown side letter keeps the side of the previous position.
+  pos = position_from("4k3/8/8/8/8/8/8/4K3 b - -");
+  ASSERT_TRUE(read_fen(pos, "4k3/8/8/8/8/8/8/4K3", "x", "-", "-"));
+  EXPECT_EQ(pos.sideToMove, BLACK);
+  ASSERT_TRUE(read_fen(pos, "4k3/8/8/8/8/8/8/4K3", "w", "-", "-"));
+  EXPECT_EQ(pos.sideToMove, WHITE);
+  EXPECT_EQ(pos.board[E8], BLACK_KING);
+  EXPECT_EQ(pos.white.kingSquare, E1);
+}
+
+TEST(BitboardNotation, FenPlacementMustHoldEightRanksOfEight) {
+  Position pos{};
+  for (const char* bad : {"4k3/8/8/8/8/8/8/4K3/8", "4k3/8/8/8/8/8/4K3", "4k4/8/8/8/8/8/8/4K3",
+                          "4k3/8/8/8/8/8/8/4K2", "4k3/8/8/8/8/8/8/4K3N", "ppppppppp/8/8/8/8/8/8/4K3", ""}) {
+    EXPECT_FALSE(read_fen(pos, bad, "w", "-", "-")) << bad;
+    for (int s = 0; s < 64; ++s) EXPECT_GE(pos.board[s], 0);
+  }
+  EXPECT_TRUE(read_fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"));
+}
+
+TEST(BitboardNotation, TextToMove) {
+  Position pos = position_from("1k6/4P3/8/8/8/8/8/R3K2R w KQ - 0 1");
+  EXPECT_EQ(text_to_move(pos, "e7e8"), NO_MOVE);
+  EXPECT_EQ(text_to_move(pos, "e7e8Q"), NO_MOVE);
+  const Move q = text_to_move(pos, "e7e8q");
+  EXPECT_EQ(promotion_type(q), QUEEN);
+  EXPECT_EQ(promotion_type(text_to_move(pos, "e7e8n")), KNIGHT);
+  EXPECT_EQ(text_to_move(pos, "e1g1"), WHITE_CASTLE_SHORT);
+  EXPECT_EQ(text_to_move(pos, "e1c1"), WHITE_CASTLE_LONG);
+  EXPECT_EQ(text_to_move(pos, "e1e3"), NO_MOVE);
+  EXPECT_EQ(text_to_move(pos, "a1a8"), make_move_word(A1, A8, ROOK));
+  EXPECT_EQ(text_to_move(pos, "e1"), NO_MOVE);
+  // A pawn move without promotion matches whatever follows the four characters.
+  Position start = position_from(START_FEN);
+  EXPECT_EQ(text_to_move(start, "e2e4x"), make_move_word(square("e2"), square("e4"), PAWN));
+}
+
+TEST(BitboardNotation, MoveAndLineText) {
+  char buf[64];
+  move_to_text(buf, make_move_word(square("b7"), square("a8"), PAWN, BLACK_ROOK, KNIGHT));
+  EXPECT_STREQ(buf, "b7a8n");
+  move_to_text(buf, BLACK_CASTLE_SHORT);
+  EXPECT_STREQ(buf, "e8g8");
+  const Move line[2] = {make_move_word(square("e2"), square("e4"), PAWN),
+                        make_move_word(square("e7"), square("e5"), PAWN)};
+  line_to_text(line, 2, buf);
+  EXPECT_STREQ(buf, "e2e4 e7e5");
+  line_to_text(line, 0, buf);
+  EXPECT_STREQ(buf, "");
+}
+
+}  // namespace
+}  // namespace quenfel::bitboard::test

@@ -1,0 +1,123 @@
+// Colour symmetry over positions from random games: the colour-flipped position must get
+// the negated evaluation with the mirrored window, the same exchange values for the
+// mirrored moves and the can_win bits exchanged.
+#include "common/random_games.h"
+#include "eval/common/terms.h"
+#include "eval_util.h"
+
+using namespace eval_test;
+
+namespace {
+
+struct Window {
+  int alpha, beta;
+};
+constexpr Window Windows[] = {{-MATE, MATE}, {-100, 100}, {250, 650}, {-900, -300}, {1200, 1300}};
+
+int swap_win_bits(int r) { return ((r & 8) ? 16 : 0) | ((r & 16) ? 8 : 0); }
+
+// White's one-pawn adjustment of Black's weight carries into Black's scale, while Black's
+// adjustment of White's weight is dropped: this written rule is not colour-symmetric, so
+// positions where it changes a scale cannot be compared. Everything else in the entry must
+// still mirror.
+bool scales_mirror(const MaterialEntry& a, const MaterialEntry& b) {
+  return a.white_scale == b.black_scale && a.black_scale == b.white_scale;
+}
+
+}  // namespace
+
+TEST(ColourSymmetry, RandomGames) {
+  init_tables_once();
+  Caches warm, warm_flipped, cold;
+  int positions = 0, scale_skips = 0, order_effects = 0, see_checks = 0;
+  quenfel::testing::RandomGames games(20240611, 120, 200);
+  games.run([&](Position& pos, const quenfel::testing::GameStep&) {
+    ++positions;
+    // Legal move generation makes and unmakes moves, which may reorder the piece lists:
+    // generate first, then flip the position as it stands.
+    Move list[MAX_MOVES];
+    const int n = pos.sideToMove == WHITE ? legal_white_moves(pos, list) : legal_black_moves(pos, list);
+    auto flip = flipped(pos);
+    // The same flip with freshly built lists (ascending squares) instead of mirrored order.
+    auto flip_rebuilt = std::make_unique<Position>(*flip);
+    recompute_position(*flip_rebuilt);
+
+    const MaterialEntry m = material_of(pos), mf = material_of(*flip);
+    ASSERT_EQ(m.mg, -mf.mg);
+    ASSERT_EQ(m.eg, -mf.eg);
+    ASSERT_EQ(m.phase, mf.phase);
+    ASSERT_EQ(m.flags & (eval::MF_BISHOPS | eval::MF_ROOK_PAWN), mf.flags & (eval::MF_BISHOPS | eval::MF_ROOK_PAWN));
+    const bool comparable = scales_mirror(m, mf);
+    if (!comparable) {
+      // Only the one-pawn rule lowers the other side's weight.
+      ASSERT_TRUE(pos.white.pawnCount == 1 || pos.black.pawnCount == 1);
+      ++scale_skips;
+    } else {
+      ASSERT_EQ(m.flags, mf.flags);
+    }
+
+    const PawnEntry p = pawns_of(pos), pf = pawns_of(*flip);
+    ASSERT_EQ(p.mg, -pf.mg);
+    ASSERT_EQ(p.eg, -pf.eg);
+    ASSERT_EQ(p.white_passer_count, pf.black_passer_count);
+    ASSERT_EQ(p.white_home_pawns, pf.black_home_pawns);
+    for (int i = 0; i < p.white_passer_count; ++i) ASSERT_EQ(p.white_passers[i], pf.black_passers[i] ^ 0xf0);
+
+    ASSERT_EQ(can_win(pos), swap_win_bits(can_win(*flip)));
+
+    EvalTerms terms;
+    const int full = evaluate_terms(pos, *warm.material, *warm.pawns, terms);
+    const int sum_mg = terms.material.mg + terms.pawns.mg + terms.pieces.mg + terms.kings.mg +
+                       terms.king_safety.mg + terms.passers.mg + terms.patterns.mg;
+    const int sum_eg = terms.material.eg + terms.pawns.eg + terms.pieces.eg + terms.kings.eg +
+                       terms.king_safety.eg + terms.passers.eg + terms.patterns.eg;
+    if (!terms.drawn) {
+      ASSERT_EQ(full, eval::scale_score(eval::blend(sum_mg, sum_eg, terms.phase), terms.white_scale, terms.black_scale));
+    }
+
+    for (const Window& w : Windows) {
+      const int v = evaluate(pos, *warm.material, *warm.pawns, w.alpha, w.beta);
+      if (w.alpha == -MATE) {
+        ASSERT_EQ(v, full);
+      }
+      // The same with both cache slots forced to miss. Bare kings have material key 0 and
+      // find the never-written zero entry (both scales 0: a draw) in a fresh table, as they
+      // do in the warm one, so that slot is left alone.
+      if (pos.materialKey != 0)
+        cold.material->entries[static_cast<std::uint32_t>(pos.materialKey) & (MaterialTable::SIZE - 1)].key_lo ^= 1;
+      cold.pawns->entries[static_cast<std::uint32_t>(pos.pawnKey) & (PawnTable::SIZE - 1)].key_lo ^= 1;
+      ASSERT_EQ(evaluate(pos, *cold.material, *cold.pawns, w.alpha, w.beta), v);
+      if (comparable) {
+        ASSERT_EQ(evaluate(*flip, *warm_flipped.material, *warm_flipped.pawns, -w.beta, -w.alpha), -v)
+            << "window " << w.alpha << " " << w.beta;
+        ASSERT_EQ(evaluate(*flip_rebuilt, *warm_flipped.material, *warm_flipped.pawns, -w.beta, -w.alpha), -v);
+      }
+    }
+
+    for (int i = 0; i < n; ++i) {
+      const Move fm = flipped_move(list[i]);
+      const int s = see_for_side(pos, list[i]);
+      ASSERT_EQ(s, see_for_side(*flip, fm)) << "move " << std::hex << raw(list[i]);
+      ++see_checks;
+      // With the lists rebuilt in square order, equal attackers may enter the exchange in
+      // another order (the stacks follow the piece lists); that may change the value and is
+      // not a fault. The order-preserving flip above shows it is the only difference.
+      if (see_for_side(*flip_rebuilt, fm) != s) ++order_effects;
+      if (pos.sideToMove == WHITE) {
+        ASSERT_EQ(capture_ok_white(pos, list[i]), capture_ok_black(*flip, fm));
+        ASSERT_EQ(safe_push7_white(pos, list[i]), safe_push7_black(*flip, fm));
+        ASSERT_EQ(passer_push_white(pos, list[i]), passer_push_black(*flip, fm));
+      } else {
+        ASSERT_EQ(capture_ok_black(pos, list[i]), capture_ok_white(*flip, fm));
+        ASSERT_EQ(safe_push7_black(pos, list[i]), safe_push7_white(*flip, fm));
+        ASSERT_EQ(passer_push_black(pos, list[i]), passer_push_white(*flip, fm));
+      }
+    }
+  });
+  EXPECT_GE(positions, 10000);
+  EXPECT_GT(see_checks, 100000);
+  // The asymmetric scale rule must stay a small minority of cases.
+  EXPECT_LT(scale_skips, positions / 10);
+  std::printf("positions %d, scale rule skips %d, list-order SEE differences %d of %d\n", positions, scale_skips,
+              order_effects, see_checks);
+}

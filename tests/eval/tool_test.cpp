@@ -1,0 +1,54 @@
+// quenfel-tool eval, run as a program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+  std::string out;
+  int status;
+};
+
+ToolRun run_tool(const std::string& args) {
+  const std::string cmd = std::string(QUENFEL_BUILD_DIR) + "/quenfel-tool " + args + " 2>/dev/null";
+  ToolRun r{"", -1};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string last_line(const std::string& s) {
+  std::string t = s;
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  return t.substr(t.rfind('\n') + 1);
+}
+
+}  // namespace
+
+TEST(EvalTool, PrintsTermGroupsAndValue) {
+  ToolRun r = run_tool("eval rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(last_line(r.out), "eval 20");
+  for (const char* group : {"material", "pawns", "pieces", "kings", "king_safety", "passers", "patterns", "phase 0",
+                            "scales 16 16"})
+    EXPECT_NE(r.out.find(group), std::string::npos) << group;
+  r = run_tool("eval \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -\"");
+  EXPECT_EQ(last_line(r.out), "eval -20");
+}
+
+TEST(EvalTool, RejectsBadPositions) {
+  EXPECT_EQ(run_tool("eval 8/8/8/8 w - -").status, 2);                     // not eight ranks
+  EXPECT_EQ(run_tool("eval 8/8/8/8/8/8/8/8 w - -").status, 2);             // no kings
+  EXPECT_EQ(run_tool("eval 4k3/8/8/8/8/8/8/R3K3 b - -").status, 0);
+  EXPECT_EQ(run_tool("eval 4k3/8/8/8/8/8/8/4K2r w - -").status, 0);        // side to move in check is fine
+  EXPECT_EQ(run_tool("eval 4k3/8/8/8/8/8/8/4K2r b - -").status, 2);        // the side not to move in check
+  EXPECT_EQ(run_tool("eval").status, 2);
+  EXPECT_EQ(run_tool("--board bitboard eval 4k3/8/8/8/8/8/8/4K3 w - -").status, 2);
+}
