@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,9 +39,51 @@ bool any_starts_with(const Lines& lines, const std::string& prefix) {
   return false;
 }
 
+bool is_move(const std::string& w) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  return (w.size() == 4 || (w.size() == 5 && std::string("nbrq").find(w[4]) != std::string::npos)) &&
+         file(w[0]) && rank(w[1]) && file(w[2]) && rank(w[3]);
+}
+
+bool is_number(const std::string& w, bool allow_negative) {
+  std::size_t i = allow_negative && !w.empty() && w[0] == '-' ? 1 : 0;
+  if (i == w.size()) return false;
+  for (; i < w.size(); ++i)
+    if (w[i] < '0' || w[i] > '9') return false;
+  return true;
+}
+
+// Matches a line word by word against a pattern: %u a number, %d a signed number, %m a
+// move, %pv one or more moves to the end, anything else itself. Numbers go to `numbers`.
+bool matches(const std::string& line, const std::string& pattern, std::vector<long long>* numbers = nullptr) {
+  std::istringstream l(line), p(pattern);
+  std::string w, want;
+  if (numbers) numbers->clear();
+  while (p >> want) {
+    if (want == "%pv") {
+      int moves = 0;
+      while (l >> w) {
+        if (!is_move(w)) return false;
+        ++moves;
+      }
+      return moves > 0;
+    }
+    if (!(l >> w)) return false;
+    if (want == "%u" || want == "%d") {
+      if (!is_number(w, want == "%d")) return false;
+      if (numbers) numbers->push_back(std::stoll(w));
+    } else if (want == "%m") {
+      if (!is_move(w)) return false;
+    } else if (w != want) {
+      return false;
+    }
+  }
+  return !(l >> w);
+}
+
 void expect_bestmove_line(const std::string& line, const std::set<std::string>& legal) {
-  static const std::regex format("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?");
-  EXPECT_TRUE(std::regex_match(line, format)) << line;
+  EXPECT_TRUE(matches(line, "bestmove %m") || matches(line, "bestmove %m ponder %m")) << line;
   EXPECT_EQ(legal.count(word(line, 1)), 1u) << line;
 }
 
@@ -211,28 +252,24 @@ TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
   bool complete = false;
   Lines lines = e.read_until("bestmove", 60000, &complete);
   ASSERT_TRUE(complete);
-  const std::regex start("info depth (\\d+)");
-  const std::regex end("info depth (\\d+) time \\d+ nodes \\d+ nps \\d+");
-  const std::regex currmove("info currmove [a-h][1-8][a-h][1-8][nbrq]? currmovenumber (\\d+)");
-  const std::regex pv("info multipv 1 depth (\\d+) time \\d+ nodes \\d+ nps \\d+ score (cp -?\\d+|mate -?\\d+) "
-                      "pv [a-h][1-8][a-h][1-8][nbrq]?( [a-h][1-8][a-h][1-8][nbrq]?)*");
-  std::set<int> depths;
+  std::set<long long> depths;
   int pv_lines = 0;
+  std::vector<long long> n;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::string& l = lines[i];
-    std::smatch m;
-    if (std::regex_match(l, m, start) || std::regex_match(l, m, end)) {
-      depths.insert(std::stoi(m[1]));
-    } else if (std::regex_match(l, m, pv)) {
-      depths.insert(std::stoi(m[1]));
+    if (matches(l, "info depth %u", &n) || matches(l, "info depth %u time %u nodes %u nps %u", &n)) {
+      depths.insert(n[0]);
+    } else if (matches(l, "info multipv 1 depth %u time %u nodes %u nps %u score cp %d pv %pv", &n) ||
+               matches(l, "info multipv 1 depth %u time %u nodes %u nps %u score mate %d pv %pv", &n)) {
+      depths.insert(n[0]);
       ++pv_lines;
-    } else if (std::regex_match(l, m, currmove)) {
-      EXPECT_GE(std::stoi(m[1]), 1);
+    } else if (matches(l, "info currmove %m currmovenumber %u", &n)) {
+      EXPECT_GE(n[0], 1);
     } else {
       ADD_FAILURE() << "unexpected line: " << l;
     }
   }
-  EXPECT_EQ(depths, (std::set<int>{6, 7}));
+  EXPECT_EQ(depths, (std::set<long long>{6, 7}));
   EXPECT_GE(pv_lines, 2);
   expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
 }
