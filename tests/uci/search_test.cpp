@@ -174,16 +174,23 @@ TEST(Search, PonderhitHandsTheSearchToTheClock) {
 }
 
 TEST(Search, PonderSearchThatEndsByItselfWaitsForPonderhit) {
+  // Bare kings: the iterations run to the last depth at once and the search ends by itself.
   EngineProcess e;
-  e.send("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -");
-  e.send("go ponder depth 3");
-  EXPECT_EQ(e.read_line(QUIET_MS * 2), std::nullopt);
+  e.send("position fen 8/8/8/8/8/8/8/K6k w - -");
+  e.send("go ponder depth 3");  // the depth limit does not end a ponder search
+  bool complete = false;
+  Lines lines = e.read_until("info depth 63 time", 20000, &complete);
+  ASSERT_TRUE(complete);
+  EXPECT_FALSE(any_starts_with(lines, "bestmove"));
+  EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt);
   e.send("isready");  // the search is over: the loop answers again
   EXPECT_EQ(e.read_line(), "readyok");
   e.send("ponderhit");
   auto line = e.read_line();
   ASSERT_TRUE(line);
-  EXPECT_EQ(word(*line, 1), "a1a8");
+  expect_bestmove_line(*line, legal_move_texts("8/8/8/8/8/8/8/K6k w - -"));
+  e.send("ponderhit");  // answered once only
+  EXPECT_EQ(e.sync(), Lines{});
 }
 
 TEST(Search, QuitWhileSearchingPrintsBestmoveAndEnds) {
@@ -237,10 +244,12 @@ TEST(Search, GoInsideACommandFileListensToStandardInput) {
   TempFile commands("position startpos moves e2e4\ngo infinite\nisready\n");
   EngineProcess e;
   e.send("file " + commands.path());
-  EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt);
+  bool complete = true;
+  e.read_until("bestmove", QUIET_MS, &complete);
+  EXPECT_FALSE(complete);
   e.send("stop");
-  Lines lines = e.read_until("bestmove", 10000);
-  ASSERT_FALSE(lines.empty());
+  Lines lines = e.read_until("bestmove", 10000, &complete);
+  ASSERT_TRUE(complete);
   expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"e2e4"}));
   EXPECT_EQ(e.read_line(), "readyok");  // the file goes on after the search
 }
