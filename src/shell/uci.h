@@ -205,6 +205,19 @@ template <class B> void go_command(Engine<B>&, SearchContext<B>& ctx, const Toke
   start_search(ctx, parse_go(tokens, ctx.pos.sideToMove == WHITE));
 }
 
+// The best move of a search that ended by itself, printed for stop or ponderhit. A position
+// command that came in between may have left a move that cannot be made here; the variation
+// is read by making it, so such a move is given up and the answer is 0000.
+template <class B> void print_withheld_bestmove(SearchContext<B>& ctx) {
+  using Move = typename B::Move;
+  if (ctx.best_move != Move{}) {
+    const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
+                                                      : move_generated<BLACK>(ctx.pos, ctx.best_move);
+    if (!playable) ctx.best_move = Move{};
+  }
+  print_bestmove(ctx);
+}
+
 // ---------------------------------------------------------------------------------------
 // The command loop
 
@@ -238,13 +251,13 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
     if (n == 1 && ctx.wait_for_stop) {
       ctx.wait_for_stop = 0;
       ctx.stop = 1;
-      print_bestmove(ctx);
+      print_withheld_bestmove(ctx);
     }
   } else if (cmd == "ponderhit") {
     if (n == 1 && ctx.wait_for_stop) {
       ctx.wait_for_stop = 0;
       ctx.ponderhit = 1;
-      print_bestmove(ctx);
+      print_withheld_bestmove(ctx);
     }
   } else if (cmd == "quit") {
     if (n == 1) ctx.stop = ctx.quit = 1;

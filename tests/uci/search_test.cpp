@@ -193,6 +193,23 @@ TEST(Search, PonderSearchThatEndsByItselfWaitsForPonderhit) {
   EXPECT_EQ(e.sync(), Lines{});
 }
 
+TEST(Search, WithheldMoveIsGivenUpWhenThePositionChangedUnderIt) {
+  // A controller that sends a new position before stopping an ended infinite search.
+  EngineProcess e;
+  e.send("position fen 8/8/8/8/8/8/8/K6k w - -");
+  e.send("go infinite");
+  bool complete = false;
+  e.read_until("info depth 63 time", 20000, &complete);
+  ASSERT_TRUE(complete);
+  e.send("position fen 8/8/8/8/8/8/8/1K5k b - -");
+  e.send("stop");
+  EXPECT_EQ(e.read_line(), "bestmove 0000");
+  e.send("go depth 3");  // and the position is intact
+  auto lines = e.read_until("bestmove");
+  ASSERT_FALSE(lines.empty());
+  expect_bestmove_line(lines.back(), legal_move_texts("8/8/8/8/8/8/8/1K5k b - -"));
+}
+
 TEST(Search, QuitWhileSearchingPrintsBestmoveAndEnds) {
   EngineProcess e;
   e.send("position startpos");
