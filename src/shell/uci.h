@@ -137,9 +137,9 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
   }
   if (tokens[1] != "fen" || n < 6) return;
   auto& fresh = *e.scratch;
-  set_start_position(fresh);  // a side field other than w or b leaves White to move
+  fresh = ctx.pos;  // a side field other than w or b keeps the side to move of the current position
   if (!read_fen(fresh, tokens[2].data(), tokens[3].data(), tokens[4].data(), tokens[5].data())) {
-    std::fputs("info string fen rejected: the placement is not eight ranks of eight squares\n", e.out);
+    std::fputs("info string fen rejected: the placement is not eight ranks of eight squares, or has more than 16 pieces of a kind\n", e.out);
     std::fflush(e.out);
     return;
   }

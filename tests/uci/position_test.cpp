@@ -78,6 +78,13 @@ TEST(Position, StartposAndMovesEdgeCases) {
     EXPECT_EQ(info_strings(a.before), 0) << c.command;
     EXPECT_EQ(legal_move_texts(c.fen, c.moves).count(a.move), 1u) << c.command << " played " << a.move;
   }
+  // A side field that is neither w nor b keeps the side to move of the position before.
+  e.send(BLACK_TO_MOVE);
+  Answer a = play(e, "position fen 4k3/8/8/8/8/8/4P3/4K3 x - -");
+  EXPECT_EQ(legal_move_texts("4k3/8/8/8/8/8/4P3/4K3 b - -", {}).count(a.move), 1u) << a.move;
+  e.send("position startpos");
+  a = play(e, "position fen 4k3/8/8/8/8/8/4P3/4K3 x - -");
+  EXPECT_EQ(legal_move_texts("4k3/8/8/8/8/8/4P3/4K3 w - -", {}).count(a.move), 1u) << a.move;
 }
 
 TEST(Position, IgnoredCommandsKeepThePreviousPosition) {
