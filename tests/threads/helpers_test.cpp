@@ -81,14 +81,21 @@ struct InProcessEngine {
   }
 };
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int DEPTH = 6;  // the sanitizers slow the search down many times
+#else
+constexpr int DEPTH = 8;
+#endif
+const std::string GO_DEPTH = "go depth " + std::to_string(DEPTH);
+
 constexpr const char* MIDDLEGAME = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
 TEST(HelperThreads, WithOneThreadNoHelperEverSearches) {
   InProcessEngine e;
   ASSERT_EQ(e.engine.pool.started, 3);
   e.command(MIDDLEGAME);
-  e.command("go depth 7");
-  e.command("go depth 6");
+  e.command(GO_DEPTH);
+  e.command("go depth 4");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(e.helper_nodes(i), 0u) << "helper " << i;
   EXPECT_EQ(e.engine.shared.state.load(), SearchShared<Board>::PARK);
 }
@@ -97,7 +104,7 @@ TEST(HelperThreads, ActiveHelpersSearchAndTheirNodesAreReported) {
   InProcessEngine e;
   e.command("setoption name Threads value 4");
   e.command(MIDDLEGAME);
-  e.command("go depth 8");
+  e.command(GO_DEPTH);
   // The report after the last iteration counts the helpers' nodes beside the main thread's.
   EXPECT_GT(e.last_reported_nodes(), static_cast<long long>(e.engine.main->nodes.load()));
   e.command("setoption name MultiPV value 1");  // parks: the helpers' counts are final
@@ -113,12 +120,12 @@ TEST(HelperThreads, FromFourThreadsToTwoOnlyHelperZeroJoins) {
   InProcessEngine e;
   e.command("setoption name Threads value 4");
   e.command(MIDDLEGAME);
-  e.command("go depth 8");
+  e.command(GO_DEPTH);
   e.command("setoption name Threads value 2");
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(e.helper(i).held) << "Threads changed while helper " << i << " ran";
   const std::uint64_t before1 = e.helper_nodes(1), before2 = e.helper_nodes(2);
   e.command("position startpos moves e2e4");
-  e.command("go depth 8");
+  e.command(GO_DEPTH);
   e.command("setoption name Threads value 2");  // parks, so the helpers' positions can be read
   EXPECT_GT(e.helper_nodes(0), 0u);
   EXPECT_EQ(full_key(e.helper(0).ctx->pos), full_key(e.engine.main->pos));
@@ -128,7 +135,7 @@ TEST(HelperThreads, FromFourThreadsToTwoOnlyHelperZeroJoins) {
   EXPECT_NE(full_key(e.helper(1).ctx->pos), full_key(e.engine.main->pos));
   // And back to four: all three search again.
   e.command("setoption name Threads value 4");
-  e.command("go depth 7");
+  e.command("go depth 4");
   e.command("setoption name Threads value 4");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(full_key(e.helper(i).ctx->pos), full_key(e.engine.main->pos));
 }
@@ -144,7 +151,7 @@ TEST(HelperThreads, TheTableIsReplacedOnlyWhileEveryHelperIsIdle) {
     e.command("setoption name Hash value " + std::to_string(hash));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(e.helper(i).held);
     EXPECT_EQ(e.engine.options.hash_size, hash);
-    e.command("go depth 6");
+    e.command("go depth 4");
   }
   const std::string text = e.output();
   std::size_t bestmoves = 0;

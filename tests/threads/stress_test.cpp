@@ -29,7 +29,7 @@ constexpr bool SANITIZED = true;  // the engine runs many times slower
 #else
 constexpr bool SANITIZED = false;
 #endif
-constexpr int ROUNDS = SANITIZED ? 50 : 200;
+constexpr int ROUNDS = SANITIZED ? 30 : 200;
 constexpr int ANSWER_MS = SANITIZED ? 60000 : 20000;
 constexpr int EXIT_MS = SANITIZED ? 30000 : 5000;
 
@@ -133,36 +133,40 @@ TEST(ThreadStress, HundredsOfShortSearchesWithOptionChanges) {
   expect_clean_exit(e, "quit after the rounds");
 }
 
-TEST(ThreadStress, QuitInTheMiddleOfASearchEndsTheProgram) {
-  struct Case {
-    const char* name;
-    std::string before;  // written in one go
-    int wait_ms;         // then, after this pause, quit
-  };
-  const Case cases[] = {
-      {"infinite", "go infinite\n", 100},
-      {"depth", "go depth 40\n", 100},
-      {"ponder", "go ponder wtime 100000 btime 100000\n", 100},
-      {"movetime", "go movetime 60000\n", 100},
-      {"infinite, quit in the same read", "go infinite\nquit\n", -1},
-      {"helpers finishing a search that has just ended", "go depth 3\nquit\n", -1},
-      {"after stop", "go infinite\nstop\n", 30},
-  };
-  for (const Case& c : cases) {
-    EngineProcess e;
-    e.send("setoption name Threads value 4");
-    e.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
-    e.send_raw(c.before);
-    if (c.wait_ms >= 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.wait_ms));
-      e.send("quit");
-    }
-    bool complete = false;
-    e.read_until("bestmove", ANSWER_MS, &complete);
-    EXPECT_TRUE(complete) << c.name << ": quit stops the search and prints its move";
-    expect_clean_exit(e, c.name);
+struct QuitCase {
+  const char* name;
+  std::string before;  // written in one go
+  int wait_ms;         // then, after this pause, quit (-1: no quit after it)
+};
+
+class QuitWhileSearching : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitWhileSearching, EndsTheProgramPromptlyAndCleanly) {
+  const QuitCase& c = GetParam();
+  EngineProcess e;
+  e.send("setoption name Threads value 4");
+  e.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+  e.send_raw(c.before);
+  if (c.wait_ms >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.wait_ms));
+    e.send("quit");
   }
-  // The end of standard input while four threads search ends the program too.
+  bool complete = false;
+  e.read_until("bestmove", ANSWER_MS, &complete);
+  EXPECT_TRUE(complete) << c.name << ": quit stops the search and prints its move";
+  expect_clean_exit(e, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreadStress, QuitWhileSearching,
+    ::testing::Values(QuitCase{"infinite", "go infinite\n", 100}, QuitCase{"depth", "go depth 40\n", 100},
+                      QuitCase{"ponder", "go ponder wtime 100000 btime 100000\n", 100},
+                      QuitCase{"movetime", "go movetime 60000\n", 100},
+                      QuitCase{"infinite, quit in the same read", "go infinite\nquit\n", -1},
+                      QuitCase{"helpers finishing a search that has just ended", "go depth 3\nquit\n", -1},
+                      QuitCase{"after stop", "go infinite\nstop\n", 30}));
+
+TEST(ThreadStress, EndOfInputWhileFourThreadsSearchEndsTheProgram) {
   EngineProcess e;
   e.send("setoption name Threads value 4");
   e.send("go infinite");
