@@ -1,5 +1,7 @@
 // The mailbox board as seen by the search templates.
 #pragma once
+#include <memory>
+
 #include "board/notation.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
@@ -17,6 +19,12 @@ struct MailboxBoard {
   static constexpr const char* ENGINE_NAME = "quenfel32";
   static constexpr bool MULTIPV = true;
   static constexpr int POLL_INTERVAL = 10000;
+  // Rank of a square from Us's side (0 = own back rank); squares are plain ints, so the
+  // search reaches this through the traits rather than by argument-dependent lookup.
+  template <int Us> static constexpr int relative_rank(int sq) { return mailbox::relative_rank<Us>(sq); }
+  // The per-thread evaluation caches, zero-filled.
+  static std::unique_ptr<MaterialTable> new_material_table() { return mailbox::new_material_table(); }
+  static std::unique_ptr<PawnTable> new_pawn_table() { return mailbox::new_pawn_table(); }
 };
 
 }  // namespace quenfel

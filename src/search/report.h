@@ -1,0 +1,132 @@
+// What the main thread prints during and after a search: iteration lines, the move being
+// searched, principal variations and the best move.
+#pragma once
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "search/context.h"
+#include "search/draw.h"
+#include "search/pv.h"
+#include "search/timeman.h"
+
+namespace quenfel {
+
+// Centipawns for ordinary scores, whole moves to mate beyond MATE_BOUND.
+template <class B> constexpr int reported_score(int score) {
+  if (score > MATE_BOUND) return mate_moves(score);
+  if (score < -MATE_BOUND) return B::MULTIPV ? mated_moves(score) : mated_moves_shift(score);
+  return score * 130 / 100;
+}
+
+template <class B> std::uint64_t total_nodes(const SearchContext<B>& ctx) {
+  std::uint64_t total = ctx.nodes.load(std::memory_order_relaxed);
+  const SearchShared<B>* shared = ctx.shared;
+  if (shared == nullptr || shared->options == nullptr) return total;
+  const int helpers = shared->options->thread_count - 1;
+  for (int i = 0; i < helpers && i < 3; ++i)
+    if (shared->helpers[i] != nullptr) total += shared->helpers[i]->nodes.load(std::memory_order_relaxed);
+  return total;
+}
+
+inline long long nodes_per_second(std::uint64_t nodes, int elapsed) {
+  return elapsed > 0 ? static_cast<long long>(nodes * 1000u / static_cast<std::uint64_t>(elapsed)) : 0;
+}
+
+template <class B> bool reports_enabled(const SearchContext<B>& ctx) {
+  return ctx.thread_index == 3 && ctx.root_depth > 5 && ctx.shared != nullptr;
+}
+
+template <class B> void report_iteration_start(SearchContext<B>& ctx) {
+  if constexpr (B::MULTIPV) {
+    if (!reports_enabled(ctx)) return;
+    std::fprintf(ctx.shared->out, "info depth %d\n", ctx.root_depth);
+    std::fflush(ctx.shared->out);
+  }
+}
+
+template <class B> void report_iteration_end(SearchContext<B>& ctx) {
+  if (!reports_enabled(ctx)) return;
+  const int elapsed = elapsed_ms(ctx);
+  const std::uint64_t nodes = total_nodes(ctx);
+  std::fprintf(ctx.shared->out, "info depth %d time %d nodes %lld nps %lld\n", ctx.root_depth, elapsed,
+               static_cast<long long>(nodes), nodes_per_second(nodes, elapsed));
+  std::fflush(ctx.shared->out);
+}
+
+template <class B> void report_currmove(SearchContext<B>& ctx, typename B::Move m) {
+  if (ctx.thread_index != 3 || ctx.shared == nullptr) return;
+  const int elapsed = elapsed_ms(ctx);
+  char text[8];
+  if constexpr (B::MULTIPV) {
+    if (ctx.root_depth <= 5) return;
+    if (elapsed - ctx.last_currmove_time <= 250 && ctx.root_move_number != 0) return;
+    ctx.last_currmove_time = elapsed;
+    move_to_text(text, m);
+    std::fprintf(ctx.shared->out, "info currmove %s currmovenumber %d\n", text, ctx.root_move_number + 1);
+  } else {
+    if (elapsed <= 1000) return;
+    const std::uint64_t nodes = total_nodes(ctx);
+    move_to_text(text, m);
+    std::fprintf(ctx.shared->out, "info depth %d time %d nodes %lld nps %lld currmove %s currmovenumber %d\n",
+                 ctx.root_depth, elapsed, static_cast<long long>(nodes), nodes_per_second(nodes, elapsed), text,
+                 ctx.root_move_number + 1);
+  }
+  std::fflush(ctx.shared->out);
+}
+
+// A new best line (or a finished MultiPV line) with its score for the side to move.
+template <class B> void report_line(SearchContext<B>& ctx, int score) {
+  if (!reports_enabled(ctx)) return;
+  using Move = typename B::Move;
+  Move line[MAX_PV];
+  char text[6 * MAX_PV + 1];
+  std::FILE* out = ctx.shared->out;
+  const int elapsed = elapsed_ms(ctx);
+  const std::uint64_t nodes = total_nodes(ctx);
+  if constexpr (B::MULTIPV) {
+    const int i = ctx.pv_index;
+    ctx.line_depth[i] = ctx.root_depth;
+    ctx.reported_moves[i] = ctx.best_move;
+    ctx.line_score[i] = score;
+    ctx.line_time[i] = elapsed;
+    ctx.line_nodes[i] = nodes;
+    if (ctx.max_pv_index < i) ctx.max_pv_index = i;
+    for (int j = 0; j <= ctx.max_pv_index; ++j) {
+      const int length = root_pv(ctx, ctx.reported_moves[j], line);
+      line_to_text(line, length, text);
+      const int s = ctx.line_score[j];
+      std::fprintf(out, "info multipv %d depth %d time %d nodes %lld nps %lld score %s %d pv %s\n", j + 1,
+                   ctx.line_depth[j], ctx.line_time[j], static_cast<long long>(ctx.line_nodes[j]),
+                   nodes_per_second(ctx.line_nodes[j], ctx.line_time[j]), std::abs(s) <= MATE_BOUND ? "cp" : "mate",
+                   reported_score<B>(s), text);
+    }
+  } else {
+    const int length = root_pv(ctx, ctx.best_move, line);
+    line_to_text(line, length, text);
+    std::fprintf(out, "info depth %d time %d nodes %lld nps %lld score %s %d pv %s\n", ctx.root_depth, elapsed,
+                 static_cast<long long>(nodes), nodes_per_second(nodes, elapsed),
+                 std::abs(score) <= MATE_BOUND ? "cp" : "mate", reported_score<B>(score), text);
+  }
+  std::fflush(out);
+}
+
+// "bestmove" with the table's reply as the move to ponder on, when there is one.
+template <class B> void print_bestmove(SearchContext<B>& ctx) {
+  using Move = typename B::Move;
+  if (ctx.thread_index != 3 || ctx.shared == nullptr) return;
+  Move line[MAX_PV];
+  const int length = root_pv(ctx, ctx.best_move, line);
+  char best[8], ponder[8];
+  move_to_text(best, line[0]);
+  if (length < 2) {
+    std::fprintf(ctx.shared->out, "bestmove %s\n", best);
+  } else {
+    move_to_text(ponder, line[1]);
+    std::fprintf(ctx.shared->out, "bestmove %s ponder %s\n", best, ponder);
+  }
+  std::fflush(ctx.shared->out);
+}
+
+}  // namespace quenfel

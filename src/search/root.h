@@ -1,0 +1,181 @@
+// The root: iterative deepening, the two root searches (full-window scoring at depth 1,
+// principal-variation search from depth 2), root extensions, MultiPV and the stop rules
+// between iterations.
+#pragma once
+#include "search/context.h"
+#include "search/movepick.h"
+#include "search/report.h"
+#include "search/search.h"
+#include "search/timeman.h"
+
+namespace quenfel {
+
+// Depth of the child of root move m: one ply less, plus at most one ply of extensions for a
+// check, a winning recapture, a safe push to the 7th rank and a passed-pawn move.
+template <int Us, class B> inline int root_child_depth(SearchContext<B>& ctx, typename B::Move m, int depth, int check) {
+  auto& pos = ctx.pos;
+  int ext = check ? 4 : 0;
+  if (recapture_gains<Us>(pos, m)) ext += 4;
+  if (safe_push7<Us>(pos, m)) ext += 4;
+  if (passer_push<Us>(pos, m)) ext += 4;
+  return ext <= 4 ? depth - 4 + ext : depth;
+}
+
+// Depth 1: every move with the full window, exact scores, sorted.
+template <int Us, class B>
+int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves, int* scores) {
+  using Move = typename B::Move;
+  constexpr int Them = opposite(Us);
+  auto& pos = ctx.pos;
+  if (ctx.stop) return 0;
+  ctx.add_node();
+  typename B::UndoRecord undo;
+  Move child_best{};
+  for (int i = 0; i < n; ++i) {
+    const Move m = moves[i];
+    const int check = gives_check<Us>(pos, m);
+    const int child_depth = root_child_depth<Us>(ctx, m, depth, check);
+    make_move<Us>(pos, undo, m);
+    const int v = -search<Them>(ctx, child_depth, 1, check, -MATE, MATE, 0, child_best);
+    unmake_move<Us>(pos, undo, m);
+    if (ctx.stop) return 0;
+    scores[i] = v;
+  }
+  sort_moves(n, moves, scores);
+  ctx.best_move = moves[0];
+  return 1;
+}
+
+template <class B> inline bool reported_earlier(const SearchContext<B>& ctx, typename B::Move m) {
+  for (int i = 0; i < ctx.pv_index; ++i)
+    if (ctx.reported_moves[i] == m) return true;
+  return false;
+}
+
+// Depth 2 on: the first move with the open window, the others with a zero window and a
+// re-search when they beat alpha. Moves that raised alpha keep their scores for the sort.
+template <int Us, class B>
+int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves, int* scores) {
+  using Move = typename B::Move;
+  constexpr int Them = opposite(Us);
+  auto& pos = ctx.pos;
+  if (ctx.stop) return 0;
+  ctx.add_node();
+  ctx.best_score = NO_SCORE;
+  int alpha = -MATE;
+  typename B::UndoRecord undo;
+  Move child_best{};
+  for (int j = 0; j < n; ++j) {
+    const Move m = moves[j];
+    ctx.root_move_number = j;
+    if constexpr (B::MULTIPV) {
+      if (reported_earlier(ctx, m)) continue;
+    }
+    const int check = gives_check<Us>(pos, m);
+    const int child_depth = root_child_depth<Us>(ctx, m, depth, check);
+    report_currmove(ctx, m);
+    int v;
+    if (ctx.best_score == NO_SCORE) {
+      make_move<Us>(pos, undo, m);
+      v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, 0, child_best);
+      unmake_move<Us>(pos, undo, m);
+      if (ctx.stop) return 0;
+    } else {
+      make_move<Us>(pos, undo, m);
+      v = -search<Them>(ctx, child_depth, 1, check, -alpha - 1, -alpha, 1, child_best);
+      unmake_move<Us>(pos, undo, m);
+      if (ctx.stop) return 0;
+      if (v > alpha) {
+        ctx.best_changed = 1;
+        ctx.easy_move = 0;
+        if constexpr (!B::MULTIPV) report_currmove(ctx, m);
+        make_move<Us>(pos, undo, m);
+        v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, 0, child_best);
+        unmake_move<Us>(pos, undo, m);
+        if (ctx.stop) return 0;
+      }
+    }
+    scores[j] = -MATE;
+    if (v > ctx.best_score) {
+      ctx.best_score = v;
+      ctx.best_move = m;
+      if (v > alpha) {
+        scores[j] = v;
+        report_line(ctx, v);
+        if (ctx.best_score <= ctx.last_score - 50) {
+          ctx.score_dropped = 1;
+          ctx.easy_move = 0;
+        } else {
+          ctx.score_dropped = 0;
+        }
+        alpha = v;
+      }
+    }
+  }
+  sort_moves(n, moves, scores);
+  ctx.best_move = moves[0];
+  return 1;
+}
+
+// Iterative deepening of the side to move (Us) until a stop rule, the depth limit or
+// depth 63. With no legal move it returns at once and best_move stays empty.
+template <int Us, class B> void iterate(SearchContext<B>& ctx) {
+  using Move = typename B::Move;
+  Move moves[MAX_MOVES];
+  int scores[MAX_MOVES + 1] = {};
+  const int n = legal_moves<Us>(ctx.pos, moves);
+  if (n == 0) return;
+  if (n == 1) {
+    ctx.depth_limited = 1;
+    ctx.depth_limit = 4;
+  }
+  int lines = 1;
+  if constexpr (B::MULTIPV) {
+    if (ctx.shared != nullptr && ctx.shared->options != nullptr) lines = ctx.shared->options->multipv_count;
+  }
+  ctx.root_depth = 1;
+  for (;;) {
+    ctx.best_changed = 0;
+    ctx.score_dropped = 0;
+    report_iteration_start(ctx);
+    for (ctx.pv_index = 0; ctx.pv_index < lines; ++ctx.pv_index) {
+      if (ctx.root_depth == 1)
+        root_search_first<Us>(ctx, ONE_PLY, n, moves, scores);
+      else
+        root_search<Us>(ctx, ctx.root_depth * ONE_PLY, n, moves, scores);
+    }
+    ctx.pv_index = 0;
+    report_iteration_end(ctx);
+    const int elapsed = elapsed_ms(ctx);
+    ctx.last_score = ctx.best_score;
+    if (ctx.root_depth == 1 && n >= 2 && scores[0] >= scores[1] + 150) ctx.easy_move = 1;
+    if (ctx.root_depth > 1) {
+      ctx.last_score_dropped = ctx.score_dropped;
+      ctx.score_dropped = 0;
+    }
+    if (ctx.depth_limited && ctx.root_depth >= ctx.depth_limit && !ctx.wait_for_stop) ctx.stop = 1;
+    if (ctx.time_limited) {
+      const int t = ctx.target_time;
+      if (elapsed >= t * 20 / 100 && ctx.easy_move && !ctx.wait_for_stop) ctx.stop = 1;
+      if (elapsed >= t * 60 / 100 && !ctx.last_score_dropped && !ctx.best_changed && !ctx.wait_for_stop) ctx.stop = 1;
+      if (elapsed >= t && !ctx.last_score_dropped && !ctx.wait_for_stop) {
+        ctx.stop = 1;
+        return;
+      }
+    }
+    if (ctx.stop) return;
+    if (++ctx.root_depth >= 64) return;
+  }
+}
+
+
+}  // namespace quenfel
+
+namespace quenfel {
+template <class B> inline constexpr auto iterate_white = iterate<WHITE, B>;
+template <class B> inline constexpr auto iterate_black = iterate<BLACK, B>;
+template <class B> inline constexpr auto white_root_search = root_search<WHITE, B>;
+template <class B> inline constexpr auto black_root_search = root_search<BLACK, B>;
+template <class B> inline constexpr auto white_root_search_first = root_search_first<WHITE, B>;
+template <class B> inline constexpr auto black_root_search_first = root_search_first<BLACK, B>;
+}  // namespace quenfel

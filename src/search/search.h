@@ -1,0 +1,377 @@
+// The node search (fail-soft principal-variation search with the table, null move with
+// verification, internal iterative deepening, futility and exchange pruning, extensions and
+// late-move reductions) and the quiescence search. Both are colour twins calling each other.
+#pragma once
+#include "search/context.h"
+#include "search/draw.h"
+#include "search/movepick.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+
+namespace quenfel {
+
+// Plies below the root the tables have room for; deeper nodes are scored statically.
+constexpr int MAX_PLY = 250;
+
+template <int Us, class B>
+int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, int beta, int node_kind,
+           typename B::Move& best_out);
+template <int Us, class B>
+int null_verify(SearchContext<B>& ctx, int depth, int ply, int alpha, int beta, typename B::Move hash_move,
+                typename B::Move& best_out);
+template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int ply, int in_check, int alpha, int beta);
+
+// The static evaluation from the side to move's point of view, window (alpha, beta) likewise.
+template <int Us, class B> inline int evaluate_for(SearchContext<B>& ctx, int alpha, int beta) {
+  if constexpr (Us == WHITE)
+    return evaluate(ctx.pos, *ctx.material_table, *ctx.pawn_table, alpha, beta);
+  else
+    return -evaluate(ctx.pos, *ctx.material_table, *ctx.pawn_table, -beta, -alpha);
+}
+
+template <class B> inline void count_poll(SearchContext<B>& ctx) {
+  ctx.add_node();
+  if (--ctx.poll_countdown < 1) {
+    ctx.poll_countdown = B::POLL_INTERVAL;
+    check_time(ctx);
+  }
+}
+
+// The material draw test: with little material left, a side that cannot win never scores
+// above 0. True when the node is drawn; otherwise it may narrow alpha or beta to 0.
+template <int Us, class B> inline bool material_draw(SearchContext<B>& ctx, int& alpha, int& beta) {
+  constexpr int UsWins = Us == WHITE ? 8 : 16;
+  constexpr int ThemWins = Us == WHITE ? 16 : 8;
+  auto& pos = ctx.pos;
+  if (side<WHITE>(pos).officerCount < 3 && side<BLACK>(pos).officerCount <= 2) {
+    const int flags = can_win(pos);
+    if (flags == 0) return true;
+    if (!(flags & ThemWins) && alpha < 0) {
+      if (beta <= 0) return true;
+      alpha = 0;
+    }
+    if (!(flags & UsWins) && beta > 0) {
+      if (alpha >= 0) return true;
+      beta = 0;
+    }
+  }
+  return false;
+}
+
+template <int Us, class B>
+int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, int beta, int node_kind,
+           typename B::Move& best_out) {
+  using Move = typename B::Move;
+  constexpr int Them = opposite(Us);
+  auto& pos = ctx.pos;
+
+  if (depth < 1) return qsearch<Us>(ctx, 0, ply, in_check, alpha, beta);
+  count_poll(ctx);
+  best_out = Move{};
+
+  if (draw_by_rule<Us, B>(pos)) return DRAW;
+  if (material_draw<Us>(ctx, alpha, beta)) return DRAW;
+  if (ply >= MAX_PLY) return evaluate_for<Us>(ctx, alpha, beta);
+
+  // Mate-distance pruning.
+  const int lo = ply - MATE;
+  if (alpha < lo) {
+    if (lo >= beta) return lo;
+    alpha = lo;
+  }
+  const int hi = MATE - 1 - ply;
+  if (hi < beta) {
+    if (alpha >= hi) return hi;
+    beta = hi;
+  }
+
+  TransTable& tt = *ctx.shared->tt;
+  const Key key = full_key(pos);
+  Move hash_move{};
+  {
+    TTProbe hit;
+    if (tt.probe(key, hit)) {
+      hash_move = tt_move_from_bits<Move>(hit.move);
+      if (node_kind != 0) {
+        const int lower = hit.lower_depth >= depth ? score_from_tt(hit.lower, ply) : -MATE;
+        if (hit.lower_depth >= depth && lower >= beta) return lower;
+        const int upper = hit.upper_depth >= depth ? score_from_tt(hit.upper, ply) : MATE;
+        if (hit.upper_depth >= depth && upper <= alpha) return upper;
+        if (lower == upper) return lower;
+      }
+    }
+  }
+
+  const int entry_alpha = alpha;
+  int best = NO_SCORE;
+  int futility = NO_SCORE;
+  Move best_move{};
+  Move searched[MAX_MOVES];
+  int searched_count = 0;
+  Move child_best{};
+
+  // Null move.
+  if (node_kind != 0 && depth > 4 && !in_check && beta >= -MATE_BOUND && beta <= MATE_BOUND &&
+      side<Us>(pos).officerCount >= 1 && (depth <= 16 || evaluate_for<Us>(ctx, alpha, beta) >= beta)) {
+    typename B::NullUndo nundo;
+    make_null_move<Us>(pos, nundo);
+    int value = -search<Them>(ctx, depth - 16, ply + 1, 0, -beta, -beta + 1, -node_kind, child_best);
+    unmake_null_move<Us>(pos, nundo);
+    if (ctx.stop) return 0;
+    if (depth > 20 && value >= beta && side<Us>(pos).officerCount <= 1) {
+      Move m{};
+      const int v = null_verify<Us>(ctx, depth - 20, ply, alpha, beta, hash_move, m);
+      if (ctx.stop) return 0;
+      if (v >= beta) {
+        if (!is_tactical(m)) {
+          update_cutoff_stats(ctx, &m, 1);
+          record_good_move(ctx, depth, ply, m);
+        }
+        tt.store(key, tt_move_bits(m), depth, score_to_tt(v, ply), MATE);
+        return v;
+      }
+    } else if (value >= beta) {
+      if (value > MATE_BOUND) value = MATE_BOUND;
+      tt.store(key, 0, depth, value, MATE);
+      return value;
+    }
+  }
+
+  // Internal iterative deepening at PV nodes without a hash move.
+  if (node_kind == 0 && depth > 8 && hash_move == Move{}) {
+    Move m{};
+    const int v = search<Us>(ctx, depth - 8, ply, in_check, alpha, beta, 0, m);
+    if (v <= alpha) search<Us>(ctx, depth - 8, ply, in_check, -MATE, beta, 0, m);
+    if (ctx.stop) return 0;
+    hash_move = m;
+  }
+
+  MovePicker<B> mp;
+  int single_reply = 0;
+  if (in_check)
+    single_reply = picker_init_evasions<Us>(ctx, mp, ply, hash_move) <= 1 ? 1 : 0;
+  else
+    picker_init(ctx, mp, ply, hash_move);
+
+  typename B::UndoRecord undo;
+  int ratio = HISTORY_RATIO_FULL;
+  for (Move m = pick_next<Us>(ctx, mp, ratio); m != Move{}; m = pick_next<Us>(ctx, mp, ratio)) {
+    const int check = gives_check<Us>(pos, m);
+    int ext = check ? 4 : 0;
+    bool reduced = false;
+    int v;
+
+    if (node_kind != 0) {
+      // Futility: quiet non-checking moves that cannot lift the score to alpha.
+      if (depth <= 8 && !check && !in_check && !is_tactical(m) &&
+          !(moving_type(m) == PAWN && B::template relative_rank<Us>(to_sq(m)) >= 6)) {
+        if (futility == NO_SCORE) futility = evaluate_for<Us>(ctx, alpha, beta) + (depth > 4 ? 300 : 100);
+        if (alpha >= futility) {
+          if (futility > best) best = futility;
+          continue;
+        }
+      }
+      // Exchange pruning: a losing quiet piece move is first tried with a reduced search.
+      if (searched_count >= 1 && depth > 4 && !is_capture(m) && !in_check && moving_type(m) != PAWN && !check &&
+          see<Us>(pos, m) < 0) {
+        make_move<Us>(pos, undo, m);
+        v = -search<Them>(ctx, depth - 12, ply + 1, 0, -alpha - 1, -alpha, -node_kind, child_best);
+        unmake_move<Us>(pos, undo, m);
+        if (ctx.stop) return 0;
+        if (v <= alpha) continue;
+      }
+    } else {
+      if (recapture_gains<Us>(pos, m)) ext += 4;
+      if (safe_push7<Us>(pos, m)) ext += 4;
+      if (passer_push<Us>(pos, m)) ext += 4;
+    }
+
+    if (depth > 8 && node_kind != 0 && ext == 0 && ratio < 9830 && searched_count >= 3 && !in_check) {
+      reduced = true;
+      ext = -4;
+    }
+
+    make_move<Us>(pos, undo, m);
+    if (best == NO_SCORE && single_reply) ext += 4;
+    const int child_depth = ext > 4 ? depth : depth - 4 + ext;
+    if (searched_count == 0 || node_kind != 0) {
+      v = -search<Them>(ctx, child_depth, ply + 1, check, -beta, -alpha, -node_kind, child_best);
+    } else {
+      v = -search<Them>(ctx, child_depth, ply + 1, check, -alpha - 1, -alpha, 1, child_best);
+      if (v > alpha) v = -search<Them>(ctx, child_depth, ply + 1, check, -beta, -alpha, 0, child_best);
+    }
+    if (reduced && v >= beta)
+      v = -search<Them>(ctx, depth - 4, ply + 1, check, -beta, -alpha, -node_kind, child_best);
+    unmake_move<Us>(pos, undo, m);
+    if (ctx.stop) return 0;
+
+    searched[searched_count++] = m;
+    if (v > best) {
+      best_out = m;
+      if (v > alpha) {
+        if (v >= beta) {
+          if (!is_tactical(m)) {
+            update_cutoff_stats(ctx, searched, searched_count);
+            record_good_move(ctx, depth, ply, m);
+          }
+          tt.store(key, tt_move_bits(m), depth, score_to_tt(v, ply), MATE);
+          return v;
+        }
+        alpha = v;
+        best_move = m;
+      }
+      best = v;
+    }
+  }
+
+  if (best == NO_SCORE) return in_check ? ply - MATE : DRAW;
+  if (best_move != Move{} && !is_tactical(best_move)) record_good_move(ctx, depth, ply, best_move);
+  if (best > entry_alpha) {
+    const int s = score_to_tt(best, ply);
+    tt.store(key, tt_move_bits(best_move), depth, s, s);
+  } else {
+    tt.store(key, tt_move_bits(best_move), depth, -MATE, score_to_tt(best, ply));
+  }
+  return best;
+}
+
+// The verification of a failing-high null move with few pieces: a plain search of the
+// node's own moves at reduced depth, without draw tests, table or ordering updates.
+template <int Us, class B>
+int null_verify(SearchContext<B>& ctx, int depth, int ply, int alpha, int beta, typename B::Move hash_move,
+                typename B::Move& best_out) {
+  using Move = typename B::Move;
+  constexpr int Them = opposite(Us);
+  auto& pos = ctx.pos;
+  count_poll(ctx);
+  best_out = Move{};
+  MovePicker<B> mp;
+  picker_init_verify<Us>(ctx, mp, ply, 0, hash_move);
+  typename B::UndoRecord undo;
+  Move child_best{};
+  int best = NO_SCORE;
+  int ratio;
+  for (Move m = pick_next<Us>(ctx, mp, ratio); m != Move{}; m = pick_next<Us>(ctx, mp, ratio)) {
+    const int check = gives_check<Us>(pos, m);
+    make_move<Us>(pos, undo, m);
+    const int v = -search<Them>(ctx, check ? depth : depth - 4, ply + 1, check, -beta, -alpha, -1, child_best);
+    unmake_move<Us>(pos, undo, m);
+    if (v > best) {
+      if (v > alpha) {
+        best_out = m;
+        if (v >= beta) return v;
+        alpha = v;
+      }
+      best = v;
+    }
+  }
+  return best == NO_SCORE ? 0 : best;
+}
+
+template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int ply, int in_check, int alpha, int beta) {
+  using Move = typename B::Move;
+  constexpr int Them = opposite(Us);
+  auto& pos = ctx.pos;
+
+  ctx.add_node();
+  if (draw_by_rule<Us, B>(pos)) return DRAW;
+  if (material_draw<Us>(ctx, alpha, beta)) return DRAW;
+  if (ply >= MAX_PLY) return evaluate_for<Us>(ctx, alpha, beta);
+
+  const int lo = ply - MATE;
+  if (alpha < lo) {
+    if (lo >= beta) return lo;
+    alpha = lo;
+  }
+  const int hi = MATE - 1 - ply;
+  if (hi < beta) {
+    if (alpha >= hi) return hi;
+    beta = hi;
+  }
+
+  Move moves[MAX_MOVES];
+  int scores[MAX_MOVES + 1];
+  int count = 0;
+  int next = 0;
+  int stage;
+  int best;
+  if (in_check) {
+    best = NO_SCORE;
+    count = gen_evasions<Us>(pos, moves);
+    if (count >= 2) {
+      for (int i = 0; i < count; ++i) scores[i] = is_tactical(moves[i]) ? mvv_lva(moves[i]) : -24000;
+      sort_moves(count, moves, scores);
+    }
+    stage = 3;
+  } else {
+    const int e = evaluate_for<Us>(ctx, alpha, beta);
+    if (e > alpha) {
+      if (e >= beta) return e;
+      alpha = e;
+    }
+    best = e;
+    stage = 0;
+  }
+
+  typename B::UndoRecord undo;
+  for (;;) {
+    Move m{};
+    if (stage == 0) {
+      count = gen_captures<Us>(pos, moves);
+      next = 0;
+      if (count >= 2) {
+        for (int i = 0; i < count; ++i) scores[i] = mvv_lva(moves[i]);
+        sort_moves(count, moves, scores);
+      }
+      stage = 1;
+      continue;
+    }
+    if (stage == 1) {
+      if (next >= count) {
+        if (qdepth <= -4) break;
+        count = gen_quiet_checks<Us>(pos, moves);
+        next = 0;
+        stage = 2;
+        continue;
+      }
+      m = moves[next++];
+      if (is_under_promotion(m)) continue;
+      const bool obviously_good =
+          is_capture(m) && (promotion_type(m) != 0 ||
+                            piece_see_value(captured_code(m)) >= piece_see_value(moving_type(m)));
+      if (!obviously_good && see<Us>(pos, m) < 0) continue;
+      if (!pseudo_legal_is_legal<Us>(pos, m)) continue;
+    } else if (stage == 2) {
+      if (next >= count) break;
+      m = moves[next++];
+      if (see<Us>(pos, m) < 0 || !pseudo_legal_is_legal<Us>(pos, m)) continue;
+    } else {
+      if (next >= count) break;
+      m = moves[next++];
+    }
+
+    const int check = gives_check<Us>(pos, m);
+    make_move<Us>(pos, undo, m);
+    const int v = -qsearch<Them>(ctx, check ? qdepth : qdepth - 4, ply + 1, check, -beta, -alpha);
+    unmake_move<Us>(pos, undo, m);
+    if (v > best) {
+      if (v > alpha) {
+        if (v >= beta) return v;
+        alpha = v;
+      }
+      best = v;
+    }
+  }
+  return best == NO_SCORE ? lo : best;
+}
+
+}  // namespace quenfel
+
+namespace quenfel {
+template <class B> inline constexpr auto white_search = search<WHITE, B>;
+template <class B> inline constexpr auto black_search = search<BLACK, B>;
+template <class B> inline constexpr auto white_null_verify = null_verify<WHITE, B>;
+template <class B> inline constexpr auto black_null_verify = null_verify<BLACK, B>;
+template <class B> inline constexpr auto white_qsearch = qsearch<WHITE, B>;
+template <class B> inline constexpr auto black_qsearch = qsearch<BLACK, B>;
+}  // namespace quenfel

@@ -1,0 +1,12 @@
+#include "search/timeman.h"
+
+#include <chrono>
+
+namespace quenfel {
+
+std::int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace quenfel

@@ -1,0 +1,72 @@
+// The clock and the periodic check of the search: input polling for the main thread,
+// the clock stop rules, and the stop signal of the helper threads.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "search/context.h"
+
+namespace quenfel {
+
+// Steady-clock milliseconds (any fixed origin).
+std::int64_t now_ms();
+
+template <class B> inline int elapsed_ms(const SearchContext<B>& ctx) {
+  return static_cast<int>(now_ms() - ctx.start_time);
+}
+
+// One line read while searching: only stop, ponderhit and quit are honoured.
+template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std::string_view>& tokens) {
+  if (tokens.empty()) return;
+  const std::string_view cmd = tokens[0];
+  if (cmd == "stop" && tokens.size() == 1) {
+    ctx.wait_for_stop = 0;
+    ctx.stop = 1;
+  } else if (cmd == "ponderhit" && tokens.size() == 1 && ctx.wait_for_stop) {
+    ctx.wait_for_stop = 0;
+    ctx.ponderhit = 1;
+  } else if (cmd == "quit" && tokens.size() == 1) {
+    ctx.quit = 1;
+    ctx.stop = 1;
+  }
+}
+
+// Called by the search whenever poll_countdown runs out.
+template <class B> void check_time(SearchContext<B>& ctx) {
+  SearchShared<B>* shared = ctx.shared;
+  if (ctx.thread_index != 3) {
+    if (shared != nullptr && shared->state.load(std::memory_order_acquire) == SearchShared<B>::STOP) ctx.stop = 1;
+    return;
+  }
+  const int elapsed = elapsed_ms(ctx);
+  CommandInput* input = shared != nullptr ? shared->input : nullptr;
+  if (input != nullptr) {
+    // Reserved once per thread, so polling does not allocate during a search.
+    static thread_local std::vector<std::string_view> tokens = [] {
+      std::vector<std::string_view> v;
+      v.reserve(1024);
+      return v;
+    }();
+    while (!ctx.stop && input->input_waiting()) {
+      tokens.clear();
+      if (!input->read_command(tokens)) {
+        // End of input: the program ends after this search. A search that only a stop
+        // could end (infinite, ponder, or without any limit) ends now, as on quit; one
+        // with a depth or a clock runs to its limit.
+        ctx.quit = 1;
+        if (ctx.wait_for_stop || (!ctx.depth_limited && !ctx.time_limited)) ctx.stop = 1;
+        break;
+      }
+      poll_input(ctx, tokens);
+    }
+  }
+  if (ctx.time_limited) {
+    if (elapsed >= ctx.max_time && !ctx.wait_for_stop) ctx.stop = 1;
+    if (elapsed >= ctx.target_time && ctx.root_move_number == 0 && ctx.score_dropped == 0 &&
+        ctx.last_score_dropped == 0 && !ctx.wait_for_stop && ctx.ponderhit)
+      ctx.stop = 1;
+  }
+}
+
+}  // namespace quenfel

@@ -1,0 +1,154 @@
+#include "search/tt.h"
+
+#include <new>
+
+namespace quenfel {
+
+namespace {
+
+constexpr std::uint64_t pack_data(std::uint32_t move, int lower, int upper) {
+  return static_cast<std::uint64_t>(move) |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(lower))) << 32 |
+         static_cast<std::uint64_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(upper))) << 48;
+}
+constexpr std::uint32_t data_move(std::uint64_t d) { return static_cast<std::uint32_t>(d); }
+constexpr int data_lower(std::uint64_t d) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(d >> 32)); }
+constexpr int data_upper(std::uint64_t d) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(d >> 48)); }
+
+constexpr std::uint64_t pack_info(int move_depth, int lower_depth, int upper_depth, int max_depth, int age) {
+  return static_cast<std::uint64_t>(move_depth & 255) | static_cast<std::uint64_t>(lower_depth & 255) << 8 |
+         static_cast<std::uint64_t>(upper_depth & 255) << 16 | static_cast<std::uint64_t>(max_depth & 255) << 24 |
+         static_cast<std::uint64_t>(age & 0xffff) << 32;
+}
+constexpr int info_move_depth(std::uint64_t i) { return static_cast<int>(i & 255); }
+constexpr int info_lower_depth(std::uint64_t i) { return static_cast<int>((i >> 8) & 255); }
+constexpr int info_upper_depth(std::uint64_t i) { return static_cast<int>((i >> 16) & 255); }
+constexpr int info_max_depth(std::uint64_t i) { return static_cast<int>((i >> 24) & 255); }
+constexpr int info_age(std::uint64_t i) { return static_cast<int>((i >> 32) & 0xffff); }
+
+constexpr auto relaxed = std::memory_order_relaxed;
+
+}  // namespace
+
+TransTable::~TransTable() { free(); }
+
+bool TransTable::allocate(int hash_mb) {
+  if (hash_mb < 16) hash_mb = 16;
+  if (hash_mb > 512) hash_mb = 512;
+  std::size_t p = 16;
+  while (p * 2 <= static_cast<std::size_t>(hash_mb)) p *= 2;
+  const std::size_t n = p * 65536;
+  Entry* fresh = new (std::nothrow) Entry[n + 4];
+  if (fresh == nullptr) return false;
+  delete[] entries_;
+  entries_ = fresh;
+  count_ = n + 4;
+  mask_ = n - 1;
+  generation_.store(0, relaxed);
+  return true;
+}
+
+void TransTable::free() {
+  delete[] entries_;
+  entries_ = nullptr;
+  count_ = 0;
+  mask_ = 0;
+}
+
+void TransTable::clear() {
+  for (std::size_t i = 0; i < count_; ++i) {
+    entries_[i].lock.store(0, relaxed);
+    entries_[i].data.store(0, relaxed);
+    entries_[i].info.store(0, relaxed);
+  }
+  generation_.store(0, relaxed);
+}
+
+void TransTable::new_generation(int thread_index) {
+  if (thread_index == 3) generation_.store((generation() + 1) & 255, relaxed);
+}
+
+TransTable::Entry* TransTable::find(Key key) const {
+  if (entries_ == nullptr) return nullptr;
+  Entry* bucket = entries_ + (static_cast<std::uint32_t>(key) & mask_);
+  for (int i = 0; i < 4; ++i)
+    if (bucket[i].lock.load(relaxed) == key) return bucket + i;
+  return nullptr;
+}
+
+void TransTable::store(Key key, std::uint32_t move, int depth, int lower, int upper) {
+  if (entries_ == nullptr) return;
+  if (depth > 255) depth = 255;
+  if (depth < 0) depth = 0;
+  const int gen = generation();
+  Entry* e = find(key);
+  if (e != nullptr) {
+    const std::uint64_t d = e->data.load(relaxed);
+    const std::uint64_t inf = e->info.load(relaxed);
+    std::uint32_t m = data_move(d);
+    int lo = data_lower(d), up = data_upper(d);
+    int md = info_move_depth(inf), ld = info_lower_depth(inf), ud = info_upper_depth(inf);
+    int xd = info_max_depth(inf);
+    if (xd < depth) xd = depth;
+    if (move != 0 && depth >= md) { md = depth; m = move; }
+    if (lower >= -29999 && depth >= ld) { ld = depth; lo = lower; }
+    if (upper < 30000 && depth >= ud) { ud = depth; up = upper; }
+    e->data.store(pack_data(m, lo, up), relaxed);
+    e->info.store(pack_info(md, ld, ud, xd, gen), relaxed);
+    return;
+  }
+  Entry* bucket = entries_ + (static_cast<std::uint32_t>(key) & mask_);
+  Entry* victim = bucket;
+  int worst = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint64_t inf = bucket[i].info.load(relaxed);
+    const int v = AgeDistance(info_age(inf)) * 256 - info_max_depth(inf);
+    if (i == 0 || v > worst) { worst = v; victim = bucket + i; }
+  }
+  victim->lock.store(key, relaxed);
+  victim->data.store(pack_data(move, lower, upper), relaxed);
+  victim->info.store(pack_info(move != 0 ? depth : 0, lower < -29999 ? 0 : depth, upper > 29999 ? 0 : depth,
+                               depth, gen),
+                     relaxed);
+}
+
+bool TransTable::probe(Key key, TTProbe& out) {
+  Entry* e = find(key);
+  if (e == nullptr) return false;
+  const std::uint64_t d = e->data.load(relaxed);
+  std::uint64_t inf = e->info.load(relaxed);
+  inf = (inf & ~(static_cast<std::uint64_t>(0xffff) << 32)) | static_cast<std::uint64_t>(generation()) << 32;
+  e->info.store(inf, relaxed);
+  out.move = data_move(d);
+  out.lower = data_lower(d);
+  out.upper = data_upper(d);
+  out.move_depth = info_move_depth(inf);
+  out.lower_depth = info_lower_depth(inf);
+  out.upper_depth = info_upper_depth(inf);
+  out.max_depth = info_max_depth(inf);
+  out.age = info_age(inf);
+  return true;
+}
+
+std::uint32_t TransTable::probe_move(Key key) const {
+  const Entry* e = find(key);
+  return e == nullptr ? 0 : data_move(e->data.load(relaxed));
+}
+
+TTProbe TransTable::entry_at(std::size_t index) const {
+  TTProbe out;
+  if (index >= count_) return out;
+  const std::uint64_t d = entries_[index].data.load(relaxed);
+  const std::uint64_t inf = entries_[index].info.load(relaxed);
+  out.move = data_move(d);
+  out.lower = data_lower(d);
+  out.upper = data_upper(d);
+  out.move_depth = info_move_depth(inf);
+  out.lower_depth = info_lower_depth(inf);
+  out.upper_depth = info_upper_depth(inf);
+  out.max_depth = info_max_depth(inf);
+  out.age = info_age(inf);
+  return out;
+}
+
+}  // namespace quenfel

@@ -1,0 +1,18 @@
+// quenfel32: the engine on the 16x16 mailbox board. Speaks UCI on standard input and
+// output; reads no arguments.
+#include <cstdio>
+#include <memory>
+
+#include "eval/evaluate.h"
+#include "search/mailbox_board.h"
+#include "shell/linereader.h"
+#include "shell/uci.h"
+
+int main() {
+  using namespace quenfel;
+  // Evaluation tables, board geometry and Zobrist keys, in their fixed order.
+  mailbox::init_engine_tables();
+  shell::LineReader standard_input(0);
+  auto engine = std::make_unique<shell::Engine<MailboxBoard>>();
+  return shell::run_engine(*engine, standard_input, stdout);
+}

@@ -1,0 +1,332 @@
+// The UCI command loop of both programs, written once over the board traits B: start-up,
+// options, the per-thread context set-up, position and go, the idle stop / ponderhit, the
+// file command, and shutdown.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "search/context.h"
+#include "search/movepick.h"
+#include "search/report.h"
+#include "search/root.h"
+#include "search/timeman.h"
+#include "search/tt.h"
+#include "shell/linereader.h"
+#include "shell/threads.h"
+#include "shell/timecontrol.h"
+
+namespace quenfel::shell {
+
+// Command files may name further command files, at most this many deep.
+constexpr int MAX_FILE_DEPTH = 16;
+// History entries kept free for the search below the root; a longer game is trimmed.
+constexpr int HISTORY_RESERVE = 300;
+
+using Tokens = std::vector<std::string_view>;
+
+template <class B> struct Engine {
+  using Context = SearchContext<B>;
+  using Position = typename B::Position;
+
+  Options options;
+  TransTable tt;
+  SearchShared<B> shared;
+  std::unique_ptr<Context> main;       // thread_index 3, owned by the command loop
+  std::unique_ptr<Position> scratch;   // a FEN is read here and taken only when it is sound
+  std::FILE* out = stdout;
+  int file_depth = 0;
+  // quenfel64's "speed N"; without it the word is an unknown command.
+  void (*speed)(Engine&, Context&, int) = nullptr;
+
+  Engine() = default;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+};
+
+// ---------------------------------------------------------------------------------------
+// Search contexts
+
+template <class B> void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared) {
+  ctx.thread_index = index;
+  ctx.shared = shared;
+  ctx.start_time = now_ms();
+  reset_search_fields(ctx);
+  ctx.wait_for_stop = 1;
+  ctx.depth_limited = ctx.depth_limit = 0;
+  ctx.time_limited = ctx.target_time = ctx.max_time = 0;
+  set_start_position(ctx.pos);
+  reset_ordering(ctx);
+  ctx.material_table = B::new_material_table();
+  ctx.pawn_table = B::new_pawn_table();
+}
+
+// ---------------------------------------------------------------------------------------
+// Options
+
+template <class B> void print_options(Engine<B>& e) {
+  std::FILE* out = e.out;
+  std::fprintf(out, "option name Hash type spin default %d min %d max %d\n", e.options.hash_size, 16, 512);
+  std::fprintf(out, "option name Threads type spin default %d min %d max %d\n", e.options.thread_count, 1, 4);
+  if constexpr (B::MULTIPV) {
+    std::fprintf(out, "option name MultiPV type spin default %d min %d max %d\n", e.options.multipv_count, 1, 8);
+    std::fflush(out);
+    std::fputs(e.options.ponder ? "option name Ponder type check default true\n"
+                                : "option name Ponder type check default false\n",
+               out);
+  } else {
+    std::fputs("option name Ponder type check default true\n", out);
+  }
+  std::fflush(out);
+}
+
+template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
+  auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+  if (name == "Hash") {
+    e.options.hash_size = clamp(parse_number(value), 16, 512);
+    e.tt.free();
+    e.tt.allocate(e.options.hash_size);
+  } else if (name == "Threads") {
+    e.options.thread_count = clamp(parse_number(value), 1, 4);
+  } else if constexpr (B::MULTIPV) {
+    if (name == "MultiPV") {
+      e.options.multipv_count = clamp(parse_number(value), 1, 8);
+    } else if (name == "Ponder") {
+      if (value == "true") e.options.ponder = true;
+      else if (value == "false") e.options.ponder = false;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// position
+
+// Makes the moves tokens[first..]; the first token that is no legal move ends the list.
+template <class B> void apply_moves(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens, std::size_t first) {
+  using Move = typename B::Move;
+  auto& pos = ctx.pos;
+  for (std::size_t i = first; i < tokens.size(); ++i) {
+    if (pos.ply >= MAX_HISTORY - HISTORY_RESERVE) {
+      // Only the positions since the last capture or pawn move can repeat, and from 100
+      // such plies on the game is drawn anyway.
+      int window = pos.rule50 < 100 ? pos.rule50 : 100;
+      trim_history(pos, window + 1);
+    }
+    Move m = text_to_move(pos, tokens[i].data());
+    if (m == Move{}) {
+      int shown = tokens[i].size() > 64 ? 64 : static_cast<int>(tokens[i].size());
+      std::fprintf(e.out, "info string illegal move %.*s, it and the moves after it are ignored\n", shown,
+                   tokens[i].data());
+      std::fflush(e.out);
+      return;
+    }
+    typename B::UndoRecord undo;
+    if (pos.sideToMove == WHITE) make_move<WHITE>(pos, undo, m);
+    else make_move<BLACK>(pos, undo, m);
+  }
+}
+
+template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
+  const std::size_t n = tokens.size();
+  if (tokens[1] == "startpos") {
+    set_start_position(ctx.pos);
+    if (n >= 4 && tokens[2] == "moves") apply_moves(e, ctx, tokens, 3);
+    return;
+  }
+  if (tokens[1] != "fen" || n < 6) return;
+  auto& fresh = *e.scratch;
+  fresh = ctx.pos;  // a side field other than w or b keeps the side to move of the current position
+  if (!read_fen(fresh, tokens[2].data(), tokens[3].data(), tokens[4].data(), tokens[5].data())) {
+    std::fputs("info string fen rejected: the placement is not eight ranks of eight squares, or has more than 16 pieces of a kind\n", e.out);
+    std::fflush(e.out);
+    return;
+  }
+  if (const char* problem = position_problem(fresh)) {
+    std::fprintf(e.out, "info string fen rejected: %s\n", problem);
+    std::fflush(e.out);
+    return;
+  }
+  const char* notes[5] = {};
+  int dropped = drop_impossible_rights(fresh, notes);
+  for (int i = 0; i < dropped && i < 5; ++i) std::fprintf(e.out, "info string fen corrected: %s\n", notes[i]);
+  std::fflush(e.out);
+  ctx.pos = fresh;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (tokens[i] == "moves") {
+      if (i + 1 < n) apply_moves(e, ctx, tokens, i + 1);
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// go
+
+template <class B, int Us> bool has_legal_move(typename B::Position& pos) {
+  typename B::Move list[MAX_MOVES];
+  return legal_moves<Us>(pos, list) > 0;
+}
+
+// Runs one whole search in the calling thread; returns when it is over.
+template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& limits) {
+  ctx.start_time = now_ms();
+  ctx.wait_for_stop = limits.wait_for_stop;
+  ctx.depth_limited = limits.depth_limited;
+  ctx.depth_limit = limits.depth_limit;
+  ctx.time_limited = limits.budget.time_limited;
+  ctx.target_time = limits.budget.target_time;
+  ctx.max_time = limits.budget.max_time;
+  reset_search_fields(ctx);
+  const bool main_thread = ctx.thread_index == 3;
+  if (!main_thread) take_published_position(ctx);
+  recompute_position(ctx.pos);
+  reset_ordering(ctx);
+  if (main_thread) {
+    ctx.shared->tt->new_generation(ctx.thread_index);
+    park_helpers(ctx);
+    publish_position(ctx);
+    release_helpers(ctx);
+  }
+  // With no legal move there is nothing to search: best_move stays 0 ("0000").
+  if (ctx.pos.sideToMove == WHITE) {
+    if (has_legal_move<B, WHITE>(ctx.pos)) iterate<WHITE>(ctx);
+  } else {
+    if (has_legal_move<B, BLACK>(ctx.pos)) iterate<BLACK>(ctx);
+  }
+  if (main_thread) {
+    stop_helpers(ctx);
+    if (ctx.stop || !ctx.wait_for_stop) print_bestmove(ctx);
+  }
+}
+
+template <class B> void go_command(Engine<B>&, SearchContext<B>& ctx, const Tokens& tokens) {
+  start_search(ctx, parse_go(tokens, ctx.pos.sideToMove == WHITE));
+}
+
+// The best move of a search that ended by itself, printed for stop or ponderhit. A position
+// command that came in between may have left a move that cannot be made here; the variation
+// is read by making it, so such a move is given up and the answer is 0000.
+template <class B> void print_withheld_bestmove(SearchContext<B>& ctx) {
+  using Move = typename B::Move;
+  if (ctx.best_move != Move{}) {
+    const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
+                                                      : move_generated<BLACK>(ctx.pos, ctx.best_move);
+    if (!playable) ctx.best_move = Move{};
+  }
+  print_bestmove(ctx);
+}
+
+// ---------------------------------------------------------------------------------------
+// The command loop
+
+template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, std::string_view path);
+
+// Executes one line that has been split into tokens.
+template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
+  const std::size_t n = tokens.size();
+  if (n == 0) return;
+  const std::string_view cmd = tokens[0];
+  std::FILE* out = e.out;
+  if (cmd == "uci") {
+    if (n != 1) return;
+    std::fprintf(out, "id name %s\n", B::ENGINE_NAME);
+    std::fputs("id author Kestamund\n", out);
+    std::fflush(out);
+    print_options(e);
+    std::fputs("uciok\n", out);
+    std::fflush(out);
+  } else if (cmd == "isready") {
+    if (n != 1) return;
+    std::fputs("readyok\n", out);
+    std::fflush(out);
+  } else if (cmd == "setoption") {
+    if (n == 5 && tokens[1] == "name" && tokens[3] == "value") set_option(e, tokens[2], tokens[4]);
+  } else if (cmd == "position") {
+    if (n >= 2) position_command(e, ctx, tokens);
+  } else if (cmd == "go") {
+    if (n >= 2) go_command(e, ctx, tokens);
+  } else if (cmd == "stop") {
+    if (n == 1 && ctx.wait_for_stop) {
+      ctx.wait_for_stop = 0;
+      ctx.stop = 1;
+      print_withheld_bestmove(ctx);
+    }
+  } else if (cmd == "ponderhit") {
+    if (n == 1 && ctx.wait_for_stop) {
+      ctx.wait_for_stop = 0;
+      ctx.ponderhit = 1;
+      print_withheld_bestmove(ctx);
+    }
+  } else if (cmd == "quit") {
+    if (n == 1) ctx.stop = ctx.quit = 1;
+  } else if (cmd == "speed") {
+    if (n == 2 && e.speed != nullptr) e.speed(e, ctx, parse_number(tokens[1]));
+  } else if (cmd == "file") {
+    if (n == 2) run_command_file(e, ctx, tokens[1]);
+  }
+}
+
+// Reads and executes one line; false when the input has ended.
+template <class B> bool handle_command(Engine<B>& e, CommandInput& input, SearchContext<B>& ctx, Tokens& tokens) {
+  if (!input.read_command(tokens)) return false;
+  execute_command(e, ctx, tokens);
+  return true;
+}
+
+// Handles lines until quit is set or the input ends. The end of standard input ends the
+// program as quit does; a command file that ends just ends.
+template <class B> void command_loop(Engine<B>& e, CommandInput& input, SearchContext<B>& ctx, bool standard_input) {
+  Tokens tokens;
+  while (!ctx.quit) {
+    if (!handle_command(e, input, ctx, tokens)) {
+      if (standard_input) ctx.stop = ctx.quit = 1;
+      return;
+    }
+  }
+}
+
+// The file's lines run as if typed; a quit in it ends the file, not the program.
+template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, std::string_view path) {
+  if (e.file_depth >= MAX_FILE_DEPTH) return;
+  auto reader = LineReader::open_file(path.data());  // a token is NUL-terminated
+  if (!reader) return;
+  ++e.file_depth;
+  command_loop(e, *reader, ctx, false);
+  --e.file_depth;
+  ctx.quit = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up and shutdown (the board's own tables are filled by the caller first)
+
+template <class B> void startup(Engine<B>& e, CommandInput& standard_input, std::FILE* out) {
+  e.options = Options{};
+  e.out = out;
+  e.shared.tt = &e.tt;
+  e.shared.options = &e.options;
+  e.shared.input = &standard_input;
+  e.shared.out = out;
+  e.scratch = std::make_unique<typename B::Position>();
+  e.main = std::make_unique<SearchContext<B>>();
+  init_search_context(3, *e.main, &e.shared);
+  create_helper_threads(e.shared);
+  e.tt.allocate(e.options.hash_size);
+}
+
+template <class B> void shutdown(Engine<B>& e) {
+  e.main->material_table.reset();
+  e.main->pawn_table.reset();
+  e.tt.free();
+}
+
+// The whole program after the board tables: start-up, the loop on standard input, shutdown.
+template <class B> int run_engine(Engine<B>& e, LineReader& standard_input, std::FILE* out) {
+  startup(e, standard_input, out);
+  command_loop(e, standard_input, *e.main, true);
+  shutdown(e);
+  return 0;
+}
+
+}  // namespace quenfel::shell

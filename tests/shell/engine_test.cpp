@@ -1,0 +1,117 @@
+// The command loop template driven in-process: the option lines and options of a board
+// without MultiPV (as quenfel64 has), and the speed hook.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eval/evaluate.h"
+#include "search/mailbox_board.h"
+#include "shell/linereader.h"
+#include "shell/uci.h"
+
+namespace {
+
+using namespace quenfel;
+
+struct NarrowBoard : MailboxBoard {
+  static constexpr const char* ENGINE_NAME = "quenfel64";
+  static constexpr bool MULTIPV = false;
+};
+
+template <class B> struct Harness {
+  shell::Engine<B> engine;
+  std::FILE* out = std::tmpfile();
+  int fds[2];
+  std::unique_ptr<shell::LineReader> input;
+
+  Harness() {
+    static const bool ready = [] {
+      mailbox::init_engine_tables();
+      return true;
+    }();
+    (void)ready;
+    EXPECT_EQ(::pipe(fds), 0);
+    input = std::make_unique<shell::LineReader>(fds[0], true);
+    shell::startup(engine, *input, out);
+  }
+  ~Harness() {
+    shell::shutdown(engine);
+    std::fclose(out);
+  }
+  // Runs the commands to the end of the input and returns everything printed.
+  std::string run(const std::string& commands) {
+    EXPECT_EQ(::write(fds[1], commands.data(), commands.size()), static_cast<ssize_t>(commands.size()));
+    ::close(fds[1]);
+    shell::command_loop(engine, *input, *engine.main, true);
+    std::fflush(out);
+    std::rewind(out);
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
+    return text;
+  }
+};
+
+TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
+  Harness<NarrowBoard> h;
+  std::string text = h.run(
+      "uci\n"
+      "setoption name MultiPV value 4\n"
+      "setoption name Ponder value false\n"
+      "setoption name Hash value 5000\n"
+      "setoption name Threads value 3\n"
+      "uci\n");
+  const std::string banner_head = "id name quenfel64\nid author Kestamund\n";
+  EXPECT_EQ(text, banner_head +
+                      "option name Hash type spin default 16 min 16 max 512\n"
+                      "option name Threads type spin default 1 min 1 max 4\n"
+                      "option name Ponder type check default true\n"
+                      "uciok\n" +
+                      banner_head +
+                      "option name Hash type spin default 512 min 16 max 512\n"
+                      "option name Threads type spin default 3 min 1 max 4\n"
+                      "option name Ponder type check default true\n"
+                      "uciok\n");
+  EXPECT_EQ(h.engine.options.multipv_count, 1);
+  EXPECT_TRUE(h.engine.main->quit);  // the end of input ends the loop as quit does
+}
+
+int speed_depth = -100;
+int speed_calls = 0;
+
+TEST(Engine, SpeedIsACommandOnlyWhereTheHookIsSet) {
+  {
+    Harness<MailboxBoard> h;
+    EXPECT_EQ(h.run("speed 3\nisready\n"), "readyok\n");
+  }
+  Harness<NarrowBoard> h;
+  h.engine.speed = [](shell::Engine<NarrowBoard>&, SearchContext<NarrowBoard>&, int depth) {
+    speed_depth = depth;
+    ++speed_calls;
+  };
+  EXPECT_EQ(h.run("speed\nspeed 2 3\nspeed x\nspeed 4\n"), "");
+  EXPECT_EQ(speed_calls, 2);
+  EXPECT_EQ(speed_depth, 4);
+}
+
+TEST(Engine, ContextStartsReadyForAStopBeforeAnySearch) {
+  Harness<MailboxBoard> h;
+  auto& ctx = *h.engine.main;
+  EXPECT_EQ(ctx.thread_index, 3);
+  EXPECT_EQ(ctx.best_score, NO_SCORE);
+  EXPECT_EQ(ctx.poll_countdown, MailboxBoard::POLL_INTERVAL);
+  EXPECT_EQ(ctx.wait_for_stop, 1);
+  EXPECT_EQ(ctx.pos.sideToMove, WHITE);
+  EXPECT_EQ(ctx.pos.ply, 0);
+  ASSERT_TRUE(ctx.material_table && ctx.pawn_table);
+  EXPECT_EQ(ctx.shared, &h.engine.shared);
+  EXPECT_EQ(h.engine.shared.tt, &h.engine.tt);
+}
+
+}  // namespace

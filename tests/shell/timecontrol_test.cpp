@@ -1,0 +1,100 @@
+#include "shell/timecontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using quenfel::shell::parse_go;
+using quenfel::shell::parse_number;
+using quenfel::shell::time_budget;
+
+TEST(ParseNumber, LeadingDigitsSignAndSaturation) {
+  struct Case { const char* text; int value; };
+  const Case cases[] = {
+      {"0", 0},          {"64", 64},           {"64abc", 64},           {"abc", 0},
+      {"", 0},           {"-250", -250},       {"+7", 7},               {"--3", 0},
+      {"12 3", 12},      {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+      {"2147483647", 2147483647},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(TimeBudget, ClocksFromTheProtocolExamples) {
+  struct Case { int time, inc, movestogo, movetime; bool limited; int target, max; };
+  const Case cases[] = {
+      {60000, -1, -1, -1, true, 2240, 28000},   // sudden death, no increment
+      {60000, 1000, 10, -1, true, 6500, 32500},  // increment and moves to go
+      {1000, -1, -1, -1, true, 0, 0},           // nothing left over the reserve
+      {-1, -1, -1, 1000, true, 5000, 1000},     // fixed time per move
+      {60000, -1, 40, -1, true, 2240, 28000},   // more than 25 moves to go plan for 25
+      {60000, -1, 25, -1, true, 2240, 28000},
+      {60000, -1, 1, -1, true, 56000, 56000},   // last move before the control
+      {60000, -5, -1, -1, true, 2240, 28000},   // negative increment counts as none
+      {500, 100000, 5, -1, true, 0, 0},          // the target never exceeds the reserve
+      {-1, 1000, -1, -1, false, 0, 0},          // no clock at all
+      {60000, -1, -1, 0, true, 0, 0},           // movetime 0 wins over the clock
+      {2147483647, -1, -1, -1, true, 81604338, 1020054232},  // no 32-bit overflow
+  };
+  for (const Case& c : cases) {
+    auto b = time_budget(c.time, c.inc, c.movestogo, c.movetime);
+    EXPECT_EQ(b.time_limited, c.limited) << c.time << ' ' << c.inc << ' ' << c.movestogo << ' ' << c.movetime;
+    EXPECT_EQ(b.target_time, c.target) << c.time << ' ' << c.inc << ' ' << c.movestogo << ' ' << c.movetime;
+    EXPECT_EQ(b.max_time, c.max) << c.time << ' ' << c.inc << ' ' << c.movestogo << ' ' << c.movetime;
+  }
+}
+
+std::vector<std::string_view> split(const std::string& s, std::vector<std::string>& store) {
+  store.clear();
+  std::string cur;
+  for (char ch : s) {
+    if (ch == ' ') {
+      if (!cur.empty()) store.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  if (!cur.empty()) store.push_back(cur);
+  return {store.begin(), store.end()};
+}
+
+TEST(ParseGo, KeywordsAndSides) {
+  struct Case {
+    const char* line;
+    bool white;
+    int wait, depth_limited, depth, limited, target, max;
+  };
+  const Case cases[] = {
+      {"go depth 5", true, 0, 1, 5, 0, 0, 0},
+      {"go infinite", true, 1, 0, 0, 0, 0, 0},
+      {"go ponder wtime 60000 btime 1000", true, 1, 0, 0, 1, 2240, 28000},
+      {"go wtime 60000 btime 1000", false, 0, 0, 0, 1, 0, 0},     // Black's clock counts
+      {"go wtime 1000 btime 60000 binc 1000 movestogo 10", false, 0, 0, 0, 1, 6500, 32500},
+      {"go wtime 60000 winc 1000 binc 0 movestogo 10", true, 0, 0, 0, 1, 6500, 32500},
+      {"go movetime 1000 wtime 60000", true, 0, 0, 0, 1, 5000, 1000},
+      {"go depth", true, 0, 0, 0, 0, 0, 0},                      // keyword without a value
+      {"go wtime 60000 movestogo", true, 0, 0, 0, 1, 2240, 28000},
+      {"go movetime", true, 0, 0, 0, 0, 0, 0},
+      {"go depth -3", true, 0, 0, 0, 0, 0, 0},                   // negative depth: no limit
+      {"go depth abc", true, 0, 1, 0, 0, 0, 0},                  // text reads as 0
+      {"go depth 0", true, 0, 1, 0, 0, 0, 0},
+      {"go nodes 1000 mate 3 searchmoves e2e4", true, 0, 0, 0, 0, 0, 0},
+      {"go depth infinite", true, 1, 1, 0, 0, 0, 0},             // a value is a keyword too
+      {"go wtime -100 btime 5000", true, 0, 0, 0, 0, 0, 0},      // negative clock: not given
+  };
+  std::vector<std::string> store;
+  for (const Case& c : cases) {
+    auto limits = parse_go(split(c.line, store), c.white);
+    EXPECT_EQ(limits.wait_for_stop, c.wait) << c.line;
+    EXPECT_EQ(limits.depth_limited, c.depth_limited) << c.line;
+    EXPECT_EQ(limits.depth_limit, c.depth) << c.line;
+    EXPECT_EQ(limits.budget.time_limited, c.limited != 0) << c.line;
+    EXPECT_EQ(limits.budget.target_time, c.target) << c.line;
+    EXPECT_EQ(limits.budget.max_time, c.max) << c.line;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "board_oracle.h"
+
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "board/geometry.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "movegen/movegen.h"
+
+namespace uci_test {
+
+using namespace quenfel;
+using namespace quenfel::mailbox;
+
+std::set<std::string> legal_move_texts(const std::string& fen, const std::vector<std::string>& moves) {
+  static const bool ready = [] {
+    init_board_tables();
+    init_zobrist();
+    return true;
+  }();
+  (void)ready;
+  auto pos = std::make_unique<Position>();
+  if (fen == "startpos") {
+    set_start_position(*pos);
+  } else {
+    std::istringstream in(fen);
+    std::string f[4];
+    in >> f[0] >> f[1] >> f[2] >> f[3];
+    if (!read_fen(*pos, f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str()))
+      throw std::runtime_error("bad fen in test: " + fen);
+  }
+  for (const auto& text : moves) {
+    Move m = text_to_move(*pos, text.c_str());
+    if (m == NO_MOVE) throw std::runtime_error("illegal move in test: " + text);
+    UndoRecord undo;
+    if (pos->sideToMove == WHITE) make_move<WHITE>(*pos, undo, m);
+    else make_move<BLACK>(*pos, undo, m);
+  }
+  Move list[MAX_MOVES];
+  int n = pos->sideToMove == WHITE ? legal_moves<WHITE>(*pos, list) : legal_moves<BLACK>(*pos, list);
+  std::set<std::string> texts;
+  for (int i = 0; i < n; ++i) {
+    char buf[8];
+    move_to_text(buf, list[i]);
+    texts.insert(buf);
+  }
+  return texts;
+}
+
+}  // namespace uci_test

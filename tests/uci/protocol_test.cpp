@@ -1,0 +1,166 @@
+// The command loop seen from outside: exact banner and option lines, silence on what it does
+// not understand, option clamping, tokenising, command files and the end of input.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+using uci_test::EngineProcess;
+using uci_test::TempFile;
+using Lines = std::vector<std::string>;
+
+Lines banner(const std::string& hash, const std::string& threads, const std::string& multipv,
+             const std::string& ponder) {
+  return {"id name quenfel32",
+          "id author Kestamund",
+          "option name Hash type spin default " + hash + " min 16 max 512",
+          "option name Threads type spin default " + threads + " min 1 max 4",
+          "option name MultiPV type spin default " + multipv + " min 1 max 8",
+          "option name Ponder type check default " + ponder,
+          "uciok"};
+}
+
+Lines uci(EngineProcess& e) {
+  e.send("uci");
+  return e.read_until("uciok");
+}
+
+TEST(Protocol, UciBannerIsExact) {
+  EngineProcess e;
+  EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));
+  e.send("isready");
+  EXPECT_EQ(e.read_line(), "readyok");
+  e.send("quit");
+  int status = -1;
+  ASSERT_TRUE(e.wait_exit(5000, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(e.error_output(), "");
+}
+
+TEST(Protocol, WrongTokenCountsAndUnknownCommandsAreSilent) {
+  EngineProcess e;
+  for (const char* line : {"uci now", "isready now", "Uci", "UCI", "hello", "go", "position",
+                           "position nonsense", "position fen 8/8/8/8/8/8/8/K6k w -", "stop now",
+                           "ponderhit now", "quit now", "file", "file a b", "speed 3", "setoption",
+                           "setoption name Hash value 64 now", "setoption name Hash 64 value",
+                           "setoption Name Hash value 64", "setoption name Hash Value 64",
+                           "setoption name hash value 64", "setoption name Bogus value 3"}) {
+    e.send(line);
+  }
+  EXPECT_EQ(e.sync(), Lines{});
+  EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));  // no option changed, still running
+  EXPECT_EQ(e.error_output(), "");
+}
+
+TEST(Protocol, SetOptionClampsAndStores) {
+  struct Case { const char* line; Lines expected; };
+  // Each case starts from the values the previous ones left.
+  const Case cases[] = {
+      {"setoption name Hash value 8", banner("16", "1", "1", "true")},
+      {"setoption name Hash value 1000", banner("512", "1", "1", "true")},
+      {"setoption name Hash value 64", banner("64", "1", "1", "true")},
+      {"setoption name Hash value abc", banner("16", "1", "1", "true")},
+      {"setoption name Threads value 0", banner("16", "1", "1", "true")},
+      {"setoption name Threads value 9", banner("16", "4", "1", "true")},
+      {"setoption name Threads value 2", banner("16", "2", "1", "true")},
+      {"setoption name MultiPV value 20", banner("16", "2", "8", "true")},
+      {"setoption name MultiPV value -4", banner("16", "2", "1", "true")},
+      {"setoption name MultiPV value 3", banner("16", "2", "3", "true")},
+      {"setoption name Ponder value no", banner("16", "2", "3", "true")},
+      {"setoption name Ponder value false", banner("16", "2", "3", "false")},
+      {"setoption name Ponder value FALSE", banner("16", "2", "3", "false")},
+      {"setoption name Ponder value true", banner("16", "2", "3", "true")},
+  };
+  EngineProcess e;
+  for (const Case& c : cases) {
+    e.send(c.line);
+    EXPECT_EQ(uci(e), c.expected) << c.line;
+  }
+}
+
+TEST(Protocol, BlanksTabsAndLineEndsSeparateTokens) {
+  EngineProcess e;
+  e.send("  \t isready \t  ");
+  EXPECT_EQ(e.read_line(), "readyok");
+  e.send_raw("isready\r\n");
+  EXPECT_EQ(e.read_line(), "readyok");
+  e.send_raw("\v\fisready\f\r\n");
+  EXPECT_EQ(e.read_line(), "readyok");
+  e.send("   setoption \t name  Hash\tvalue    32   ");
+  e.send("\t\t");
+  e.send("");
+  EXPECT_EQ(uci(e), banner("32", "1", "1", "true"));
+}
+
+TEST(Protocol, HugeLinesAndTokenCountsAreSurvived) {
+  EngineProcess e;
+  e.send(std::string(3 << 20, 'x'));  // three pieces of one unknown command each
+  std::string many = "setoption";
+  for (int i = 0; i < 200000; ++i) many += " name";
+  e.send(many);
+  e.send("isready " + std::string(1 << 16, 'y'));
+  EXPECT_EQ(e.sync(30000), Lines{});
+  EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));
+}
+
+TEST(Protocol, EndOfInputEndsTheProgram) {
+  EngineProcess e;
+  e.send("isready");
+  EXPECT_EQ(e.read_line(), "readyok");
+  e.send_raw("isready");  // a last line without its newline still counts
+  e.close_stdin();
+  EXPECT_EQ(e.read_line(), "readyok");
+  int status = -1;
+  ASSERT_TRUE(e.wait_exit(5000, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(e.read_line(1000), std::nullopt);
+}
+
+TEST(Protocol, RegularFileAsStandardInput) {
+  TempFile commands("uci\nisready\nsetoption name Threads value 3\nuci\n");
+  EngineProcess e(commands.path());
+  EXPECT_EQ(e.read_until("uciok"), banner("16", "1", "1", "true"));
+  EXPECT_EQ(e.read_line(), "readyok");
+  EXPECT_EQ(e.read_until("uciok"), banner("16", "3", "1", "true"));
+  int status = -1;
+  ASSERT_TRUE(e.wait_exit(5000, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(CommandFile, QuitEndsOnlyTheFileAndFilesNest) {
+  TempFile inner("isready\nsetoption name Threads value 2\nquit\nsetoption name Threads value 4\nisready\n");
+  TempFile outer("isready\nfile " + inner.path() + "\nisready\nsetoption name MultiPV value 5\n");
+  EngineProcess e;
+  e.send("file " + outer.path());
+  // outer's first line, inner's first line, outer's third line; inner's last two never run
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(e.read_line(), "readyok") << i;
+  EXPECT_EQ(e.sync(), Lines{});
+  EXPECT_EQ(uci(e), banner("16", "2", "5", "true"));
+}
+
+TEST(CommandFile, NestingIsBoundedAndMissingFilesAreIgnored) {
+  TempFile self("isready\n");
+  {  // a file that runs itself: 16 levels answer, the 17th file command is ignored
+    std::ofstream out(self.path(), std::ios::trunc);
+    out << "isready\nfile " << self.path() << "\n";
+  }
+  EngineProcess e;
+  e.send("file " + self.path());
+  e.send("file /nonexistent/quenfel/commands.txt");
+  e.send("file /tmp");
+  Lines expected(16, "readyok");
+  for (const auto& line : banner("16", "1", "1", "true")) expected.push_back(line);
+  EXPECT_EQ(uci(e), expected);
+  e.send("quit");
+  EXPECT_TRUE(e.wait_exit(5000));
+}
+
+}  // namespace

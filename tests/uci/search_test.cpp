@@ -1,0 +1,331 @@
+// Searches seen from outside: bestmove for every kind of go, stop / ponderhit / quit while
+// searching, input while searching, the info line formats and MultiPV.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board_oracle.h"
+#include "engine_process.h"
+
+namespace {
+
+using uci_test::EngineProcess;
+using uci_test::legal_move_texts;
+using uci_test::TempFile;
+using Lines = std::vector<std::string>;
+
+// Long enough that a search that should be waiting would have answered by then.
+constexpr int QUIET_MS = 300;
+
+std::string word(const std::string& line, int index) {
+  std::istringstream in(line);
+  std::string w;
+  for (int i = 0; i <= index; ++i)
+    if (!(in >> w)) return "";
+  return w;
+}
+
+bool any_starts_with(const Lines& lines, const std::string& prefix) {
+  for (const auto& l : lines)
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+bool is_move(const std::string& w) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  return (w.size() == 4 || (w.size() == 5 && std::string("nbrq").find(w[4]) != std::string::npos)) &&
+         file(w[0]) && rank(w[1]) && file(w[2]) && rank(w[3]);
+}
+
+bool is_number(const std::string& w, bool allow_negative) {
+  std::size_t i = allow_negative && !w.empty() && w[0] == '-' ? 1 : 0;
+  if (i == w.size()) return false;
+  for (; i < w.size(); ++i)
+    if (w[i] < '0' || w[i] > '9') return false;
+  return true;
+}
+
+// Matches a line word by word against a pattern: %u a number, %d a signed number, %m a
+// move, %pv one or more moves to the end, anything else itself. Numbers go to `numbers`.
+bool matches(const std::string& line, const std::string& pattern, std::vector<long long>* numbers = nullptr) {
+  std::istringstream l(line), p(pattern);
+  std::string w, want;
+  if (numbers) numbers->clear();
+  while (p >> want) {
+    if (want == "%pv") {
+      int moves = 0;
+      while (l >> w) {
+        if (!is_move(w)) return false;
+        ++moves;
+      }
+      return moves > 0;
+    }
+    if (!(l >> w)) return false;
+    if (want == "%u" || want == "%d") {
+      if (!is_number(w, want == "%d")) return false;
+      if (numbers) numbers->push_back(std::stoll(w));
+    } else if (want == "%m") {
+      if (!is_move(w)) return false;
+    } else if (w != want) {
+      return false;
+    }
+  }
+  return !(l >> w);
+}
+
+void expect_bestmove_line(const std::string& line, const std::set<std::string>& legal) {
+  EXPECT_TRUE(matches(line, "bestmove %m") || matches(line, "bestmove %m ponder %m")) << line;
+  EXPECT_EQ(legal.count(word(line, 1)), 1u) << line;
+}
+
+TEST(Search, GoDepthPlaysALegalMove) {
+  EngineProcess e;
+  struct Case { const char* position; std::string fen; Lines moves; };
+  const Case cases[] = {
+      {"position startpos", "startpos", {}},
+      {"position startpos moves e2e4 e7e5 g1f3", "startpos", {"e2e4", "e7e5", "g1f3"}},
+      {"position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", {}},
+  };
+  for (const Case& c : cases) {
+    e.send(c.position);
+    e.send("go depth 4");
+    bool complete = false;
+    Lines lines = e.read_until("bestmove", 30000, &complete);
+    ASSERT_TRUE(complete) << c.position;
+    expect_bestmove_line(lines.back(), legal_move_texts(c.fen, c.moves));
+    EXPECT_FALSE(any_starts_with(lines, "info")) << "iterations below 6 are silent";
+  }
+  // mate in one is found
+  e.send("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -");
+  e.send("go depth 3");
+  Lines lines = e.read_until("bestmove", 30000);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(word(lines.back(), 1), "a1a8");
+  EXPECT_EQ(e.sync(), Lines{});
+}
+
+TEST(Search, NoLegalMoveGivesBestmove0000) {
+  EngineProcess e;
+  e.send("stop");  // before any search: the move of an empty search
+  EXPECT_EQ(e.read_line(), "bestmove 0000");
+  e.send("stop");  // printed once only
+  EXPECT_EQ(e.sync(), Lines{});
+  const char* checkmated = "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
+  const char* stalemated = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - -";
+  for (const char* position : {checkmated, stalemated}) {
+    e.send(position);
+    e.send("go depth 5");
+    EXPECT_EQ(e.read_line(), "bestmove 0000") << position;
+    e.send("go infinite");  // withheld until stop
+    EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt) << position;
+    e.send("stop");
+    EXPECT_EQ(e.read_line(), "bestmove 0000") << position;
+  }
+  e.send(checkmated);
+  e.send("go ponder wtime 1000 btime 1000");
+  EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt);
+  e.send("ponderhit");
+  EXPECT_EQ(e.read_line(), "bestmove 0000");
+}
+
+TEST(Search, GoInfiniteWaitsForStop) {
+  EngineProcess e;
+  e.send("position startpos moves d2d4");
+  e.send("go infinite");
+  bool complete = true;
+  e.read_until("bestmove", QUIET_MS, &complete);
+  EXPECT_FALSE(complete) << "go infinite answered by itself";
+  e.send("isready");  // dropped while searching
+  e.send("position startpos");
+  e.send("stop");
+  Lines lines = e.read_until("bestmove", 10000, &complete);
+  ASSERT_TRUE(complete);
+  EXPECT_FALSE(any_starts_with(lines, "readyok"));
+  expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"d2d4"}));
+  // the dropped position command left the position alone: the next search is for Black still
+  EXPECT_EQ(e.sync(), Lines{});
+  e.send("go depth 2");
+  lines = e.read_until("bestmove", 10000);
+  ASSERT_FALSE(lines.empty());
+  expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"d2d4"}));
+}
+
+TEST(Search, PonderhitHandsTheSearchToTheClock) {
+  EngineProcess e;
+  e.send("position startpos moves e2e4");
+  e.send("go ponder wtime 3000 btime 3000");
+  std::this_thread::sleep_for(std::chrono::milliseconds(QUIET_MS));
+  e.send("ponderhit");
+  // no stop is sent: the clock (max 925 ms after the start) ends the search
+  bool complete = false;
+  Lines lines = e.read_until("bestmove", 20000, &complete);
+  ASSERT_TRUE(complete);
+  expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"e2e4"}));
+  EXPECT_EQ(e.sync(), Lines{});
+}
+
+TEST(Search, PonderSearchThatEndsByItselfWaitsForPonderhit) {
+  // Bare kings: the iterations run to the last depth at once and the search ends by itself.
+  EngineProcess e;
+  e.send("position fen 8/8/8/8/8/8/8/K6k w - -");
+  e.send("go ponder depth 3");  // the depth limit does not end a ponder search
+  bool complete = false;
+  Lines lines = e.read_until("info depth 63 time", 20000, &complete);
+  ASSERT_TRUE(complete);
+  EXPECT_FALSE(any_starts_with(lines, "bestmove"));
+  EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt);
+  e.send("isready");  // the search is over: the loop answers again
+  EXPECT_EQ(e.read_line(), "readyok");
+  e.send("ponderhit");
+  auto line = e.read_line();
+  ASSERT_TRUE(line);
+  expect_bestmove_line(*line, legal_move_texts("8/8/8/8/8/8/8/K6k w - -"));
+  e.send("ponderhit");  // answered once only
+  EXPECT_EQ(e.sync(), Lines{});
+}
+
+TEST(Search, WithheldMoveIsGivenUpWhenThePositionChangedUnderIt) {
+  // A controller that sends a new position before stopping an ended infinite search.
+  EngineProcess e;
+  e.send("position fen 8/8/8/8/8/8/8/K6k w - -");
+  e.send("go infinite");
+  bool complete = false;
+  e.read_until("info depth 63 time", 20000, &complete);
+  ASSERT_TRUE(complete);
+  e.send("position fen 8/8/8/8/8/8/8/1K5k b - -");
+  e.send("stop");
+  EXPECT_EQ(e.read_line(), "bestmove 0000");
+  e.send("go depth 3");  // and the position is intact
+  auto lines = e.read_until("bestmove");
+  ASSERT_FALSE(lines.empty());
+  expect_bestmove_line(lines.back(), legal_move_texts("8/8/8/8/8/8/8/1K5k b - -"));
+}
+
+TEST(Search, QuitWhileSearchingPrintsBestmoveAndEnds) {
+  EngineProcess e;
+  e.send("position startpos");
+  e.send("go infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(QUIET_MS));
+  e.send("quit");
+  bool complete = false;
+  Lines lines = e.read_until("bestmove", 10000, &complete);
+  ASSERT_TRUE(complete);
+  expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
+  int status = -1;
+  ASSERT_TRUE(e.wait_exit(5000, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(Search, EndOfInputWhileSearchingEndsTheProgram) {
+  EngineProcess e;
+  e.send("go infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  e.close_stdin();
+  EXPECT_TRUE(e.wait_exit(10000));
+}
+
+TEST(Search, StopArrivingWithGoInOneReadIsSeen) {
+  // go and stop in one write through the pipe: stop already sits in the reader's buffer
+  {
+    EngineProcess e;
+    e.send_raw("position startpos\ngo infinite\nstop\n");
+    bool complete = false;
+    Lines lines = e.read_until("bestmove", 10000, &complete);
+    ASSERT_TRUE(complete);
+    expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
+    EXPECT_EQ(e.sync(), Lines{});
+  }
+  // the same from a regular file as standard input; its end then ends the program
+  {
+    TempFile commands("position startpos\ngo infinite\nstop\nisready\n");
+    EngineProcess e(commands.path());
+    bool complete = false;
+    Lines lines = e.read_until("bestmove", 10000, &complete);
+    ASSERT_TRUE(complete);
+    expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
+    EXPECT_EQ(e.read_line(), "readyok");
+    EXPECT_TRUE(e.wait_exit(5000));
+  }
+}
+
+TEST(Search, GoInsideACommandFileListensToStandardInput) {
+  TempFile commands("position startpos moves e2e4\ngo infinite\nisready\n");
+  EngineProcess e;
+  e.send("file " + commands.path());
+  bool complete = true;
+  e.read_until("bestmove", QUIET_MS, &complete);
+  EXPECT_FALSE(complete);
+  e.send("stop");
+  Lines lines = e.read_until("bestmove", 10000, &complete);
+  ASSERT_TRUE(complete);
+  expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"e2e4"}));
+  EXPECT_EQ(e.read_line(), "readyok");  // the file goes on after the search
+}
+
+TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
+  EngineProcess e;
+  e.send("position startpos");
+  e.send("go depth 7");
+  bool complete = false;
+  Lines lines = e.read_until("bestmove", 60000, &complete);
+  ASSERT_TRUE(complete);
+  std::set<long long> depths;
+  int pv_lines = 0;
+  std::vector<long long> n;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (matches(l, "info depth %u", &n) || matches(l, "info depth %u time %u nodes %u nps %u", &n)) {
+      depths.insert(n[0]);
+    } else if (matches(l, "info multipv 1 depth %u time %u nodes %u nps %u score cp %d pv %pv", &n) ||
+               matches(l, "info multipv 1 depth %u time %u nodes %u nps %u score mate %d pv %pv", &n)) {
+      depths.insert(n[0]);
+      ++pv_lines;
+    } else if (matches(l, "info currmove %m currmovenumber %u", &n)) {
+      EXPECT_GE(n[0], 1);
+    } else {
+      ADD_FAILURE() << "unexpected line: " << l;
+    }
+  }
+  EXPECT_EQ(depths, (std::set<long long>{6, 7}));
+  EXPECT_GE(pv_lines, 2);
+  expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
+}
+
+TEST(Search, MultiPvReportsDistinctLines) {
+  EngineProcess e;
+  e.send("setoption name MultiPV value 3");
+  e.send("position startpos");
+  e.send("go depth 6");
+  bool complete = false;
+  Lines lines = e.read_until("bestmove", 60000, &complete);
+  ASSERT_TRUE(complete);
+  std::map<int, std::string> last_first_move;
+  for (const auto& l : lines) {
+    if (l.rfind("info multipv ", 0) != 0) continue;
+    std::istringstream in(l);
+    std::string w, first;
+    int index = 0;
+    in >> w >> w >> index;
+    while (in >> w && w != "pv") {}
+    in >> first;
+    last_first_move[index] = first;
+  }
+  ASSERT_EQ(last_first_move.size(), 3u);
+  std::set<std::string> firsts;
+  for (const auto& [index, move] : last_first_move) firsts.insert(move);
+  EXPECT_EQ(firsts.size(), 3u);
+  const auto legal = legal_move_texts("startpos");
+  for (const auto& m : firsts) EXPECT_EQ(legal.count(m), 1u) << m;
+  expect_bestmove_line(lines.back(), legal);
+}
+
+}  // namespace
