@@ -1,5 +1,7 @@
 // The position evaluation on the mailbox board: material and pawn caches, pieces with
-// mobility, passed pawns, king safety, patterns, blended by phase and scaled for draws.
+// mobility, passed pawns, king safety, patterns, blended by phase and scaled for draws. The
+// order of the terms is shared with the bitboard board (eval/common/evaluate_flow.h); this
+// file reads the mailbox for it.
 #include <algorithm>
 
 #include "board/geometry.h"
