@@ -17,8 +17,11 @@ template <int Us> int move_valid(const Position& pos, Move m) {
   switch (type) {
     case PAWN:
       if (x != 0) {
-        if (pos.board[t] != EMPTY) return x == pos.board[t];
-        return x == (Them | PAWN) && t == pos.epSquare && pos.board[t - S::Up] == (Them | PAWN);
+        // A capture word and an en-passant word to the same square differ only in the
+        // special bit, and make-move goes by that bit: each is valid only in its own
+        // situation.
+        if (pos.board[t] != EMPTY) return x == pos.board[t] && !is_special(m);
+        return is_special(m) && x == (Them | PAWN) && t == pos.epSquare && pos.board[t - S::Up] == (Them | PAWN);
       }
       if (t - f == S::Up) return pos.board[t] == EMPTY;
       return pos.board[t] == EMPTY && pos.board[t - S::Up] == EMPTY;
