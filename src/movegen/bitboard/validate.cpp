@@ -149,7 +149,9 @@ int drop_impossible_rights(Position& pos, const char* notes[5]) {
     const bool white = pos.sideToMove == WHITE;
     const int ep = pos.epSquare;
     const bool rank_ok = white ? (ep >= 40 && ep < 48) : (ep >= 16 && ep < 24);
-    const bool pawn_ok = rank_ok && pos.board[white ? ep - 8 : ep + 8] == (white ? BLACK_PAWN : WHITE_PAWN);
+    // The square a pawn has just passed is empty; en passant onto a piece would wreck the board.
+    const bool pawn_ok = rank_ok && pos.board[ep] == EMPTY &&
+                         pos.board[white ? ep - 8 : ep + 8] == (white ? BLACK_PAWN : WHITE_PAWN);
     if (!pawn_ok) {
       pos.epSquare = NO_SQUARE;
       notes[n++] = "en-passant square dropped";
