@@ -91,6 +91,8 @@ TEST(DiffSetup, HandmadePositions) {
       {"4k3/8/8/8/3Pp3/8/8/4K3 b - d6 0 1", true},                           // rank of the other side
       {"8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1", true},                           // the checking pawn en passant
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d 0 1", true},                            // a file without a rank
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d66 0 1", true},                          // two rank-6 steps: no square
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - 6d6 0 1", true},
   };
   Counts n;
   for (const auto& c : cases) {
