@@ -63,5 +63,32 @@ TEST(DiffCases, OccupiedEnPassantSquareDropped) {
   }
 }
 
+// With more than two checkers (a FEN no game reaches) the king must still not step along the
+// line of any of them: the bishop on c4 x-rays g8 through the king on f7.
+TEST(DiffCases, KingMovesUnderMoreThanTwoCheckers) {
+  init_tables();
+  const struct {
+    const char* fen;
+    const char* evasions;
+  } cases[] = {
+      {"8/5K1r/3k4/8/2b5/5q2/8/8 w - - 0 1", "f7e8 f7g6"},
+      {"8/8/8/R3k3/8/8/1B6/4R2K b - - 0 1", "e5d6 e5f4"},
+      {"4k3/8/5N2/8/8/8/8/4RK2 b - - 0 1", "e8d8 e8f7 e8f8"},  // two checkers
+  };
+  for (const auto& c : cases) {
+    auto m = std::make_unique<mb::Position>();
+    auto b = std::make_unique<bb::Position>();
+    ASSERT_TRUE(read(*m, c.fen) && read(*b, c.fen));
+    mb::Move ml[MAX_MOVES];
+    bb::Move bl[MAX_MOVES];
+    const bool white = m->sideToMove == WHITE;
+    const int mn = white ? mb::gen_evasions<WHITE>(*m, ml) : mb::gen_evasions<BLACK>(*m, ml);
+    const int bn = white ? bb::gen_evasions<WHITE>(*b, bl) : bb::gen_evasions<BLACK>(*b, bl);
+    EXPECT_EQ(joined(texts(ml, mn)), c.evasions) << c.fen;
+    EXPECT_EQ(joined(texts(bl, bn)), c.evasions) << c.fen;
+    EXPECT_EQ(joined(texts(ml, legal(*m, ml))), c.evasions) << c.fen;
+  }
+}
+
 }  // namespace
 }  // namespace quenfel::diffgen

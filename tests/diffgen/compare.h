@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 
 #include "lockstep.h"
 
@@ -62,7 +63,11 @@ template <int Us> bool checks_after(bb::Position& pos, bb::Move m) {
   return r;
 }
 
-template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts& n) {
+// With `reached` (a position of a game), each board's answers are also held against the
+// position itself; a damaged FEN can describe a position no game reaches (a check that the
+// last move cannot have given, say), where the written rules of the generators only have
+// to agree between the boards.
+template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts& n, bool reached = true) {
   constexpr int Them = opposite(Us);
   const std::string fen = fen_of(m);
   mb::Move ml[MAX_MOVES], mc[MAX_MOVES], mq[MAX_MOVES], mx[MAX_MOVES];
@@ -93,8 +98,12 @@ template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts
     const int mxn = mb::gen_evasions<Us>(m, mx), bxn = bb::gen_evasions<Us>(b, bx);
     EXPECT_SAME_SET("evasions", mx, mxn, bx, bxn, fen);
     // Evasions are exactly the legal moves.
-    EXPECT_TRUE(words(mx, mxn) == words(ml, mln)) << "mailbox evasions in " << fen << diff(words(mx, mxn), words(ml, mln));
-    EXPECT_TRUE(words(bx, bxn) == words(bl, bln)) << "bitboard evasions in " << fen << diff(words(bx, bxn), words(bl, bln));
+    if (reached) {
+      EXPECT_TRUE(words(mx, mxn) == words(ml, mln))
+          << "mailbox evasions in " << fen << diff(words(mx, mxn), words(ml, mln));
+      EXPECT_TRUE(words(bx, bxn) == words(bl, bln))
+          << "bitboard evasions in " << fen << diff(words(bx, bxn), words(bl, bln));
+    }
     const int checkers =
         bb::popcount(bb::attackers_to<Them>(b, bb::side<Us>(b).kingSquare, bb::occupancy(b)));
     n.double_check += checkers > 1;
@@ -115,8 +124,10 @@ template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts
     std::sort(want.begin(), want.end());
     std::sort(mgot.begin(), mgot.end());
     std::sort(bgot.begin(), bgot.end());
-    EXPECT_TRUE(mgot == want) << "mailbox quiet checks in " << fen << diff(mgot, want);
-    EXPECT_TRUE(bgot == want) << "bitboard quiet checks in " << fen << diff(bgot, want);
+    if (reached) {
+      EXPECT_TRUE(mgot == want) << "mailbox quiet checks in " << fen << diff(mgot, want);
+      EXPECT_TRUE(bgot == want) << "bitboard quiet checks in " << fen << diff(bgot, want);
+    }
 
     // The picker's legality test on every pseudo-legal move, against the legal list.
     const auto legal_words = words(ml, mln);
@@ -126,7 +137,9 @@ template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts
       const bool truth = std::binary_search(legal_words.begin(), legal_words.end(), mb::raw(mm));
       const bool ml_ok = mb::pseudo_legal_is_legal<Us>(m, mm), bl_ok = bb::pseudo_legal_is_legal<Us>(b, bm);
       EXPECT_EQ(ml_ok, bl_ok) << text(mm) << " in " << fen << " (legal: " << truth << ")";
-      EXPECT_EQ(ml_ok, truth) << "mailbox " << text(mm) << " in " << fen;
+      if (reached) {
+        EXPECT_EQ(ml_ok, truth) << "mailbox " << text(mm) << " in " << fen;
+      }
     }
   }
 
@@ -138,7 +151,9 @@ template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts
     const bool truth = checks_after<Us>(m, mm);
     n.checking_moves += truth;
     EXPECT_EQ(mg, bg) << text(mm) << " in " << fen << " (checks: " << truth << ")";
-    EXPECT_EQ(mg != 0, truth) << "mailbox " << text(mm) << " in " << fen;
+    if (reached) {
+      EXPECT_EQ(mg != 0, truth) << "mailbox " << text(mm) << " in " << fen;
+    }
   }
 
   // Every square, both colours.
@@ -147,6 +162,39 @@ template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts
     EXPECT_EQ(mb::attacked_by<WHITE>(m, ms) != 0, bb::attacked_by<WHITE>(b, s) != 0) << s << " in " << fen;
     EXPECT_EQ(mb::attacked_by<BLACK>(m, ms) != 0, bb::attacked_by<BLACK>(b, s) != 0) << s << " in " << fen;
   }
+}
+
+// Lockstep random games, every position compared; equal keys on one board must go with
+// equal keys on the other (the boards draw different keys, so the keys themselves differ):
+// full keys, pawn keys and material keys.
+inline void check_random_games(std::uint32_t seed, int games, int max_plies, Counts& n) {
+  std::map<Key, Key> seen[3][2];
+  auto agree = [&](int kind, Key mk, Key bk, const mb::Position& m) {
+    const auto [it, fresh] = seen[kind][0].try_emplace(mk, bk);
+    const auto [jt, bfresh] = seen[kind][1].try_emplace(bk, mk);
+    EXPECT_EQ(fresh, bfresh) << "key kind " << kind << " repeats on one board only: " << fen_of(m);
+    if (!fresh) {
+      EXPECT_EQ(it->second, bk) << "key kind " << kind << ": " << fen_of(m);
+    }
+    if (!bfresh) {
+      EXPECT_EQ(jt->second, mk) << "key kind " << kind << ": " << fen_of(m);
+    }
+    return !fresh;
+  };
+  LockstepGames lockstep(seed, games, max_plies);
+  lockstep.run([&](mb::Position& m, bb::Position& b, const Step&) {
+    if (::testing::Test::HasFailure()) return;  // one position's report is enough
+    ++n.positions;
+    if (m.sideToMove == WHITE) compare_position<WHITE>(m, b, n);
+    else compare_position<BLACK>(m, b, n);
+    n.repeated_keys += agree(0, mb::full_key(m), bb::full_key(b), m);
+    agree(1, m.pawnKey, b.pawnKey, m);
+    agree(2, m.materialKey, b.materialKey, m);
+  });
+  std::printf("positions %d, in check %d (double %d), quiet checks %d, checking moves %d, en passant %d, "
+              "castling %d, promotions %d, repeated keys %d\n",
+              n.positions, n.in_check, n.double_check, n.quiet_checks, n.checking_moves, n.en_passant, n.castling,
+              n.promotions, n.repeated_keys);
 }
 
 }  // namespace quenfel::diffgen
