@@ -219,6 +219,7 @@ class LockstepGames {
       *m = mb::Position{};
       *b = bb::Position{};
       EXPECT_TRUE(read(*m, fen) && read(*b, fen)) << fen;
+      EXPECT_EQ(mb::position_problem(*m), nullptr) << fen;
       Step step{g, 0, false};
       for (;;) {
         ++positions_;
