@@ -65,8 +65,8 @@ template <int Us> bool checks_after(bb::Position& pos, bb::Move m) {
 
 // With `reached` (a position of a game), each board's answers are also held against the
 // position itself; a damaged FEN can describe a position no game reaches (a check that the
-// last move cannot have given, say), where the written rules of the generators only have
-// to agree between the boards.
+// last move cannot have given, say), where the generators' rules need not give the legal
+// moves and the two boards only have to agree with each other.
 template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts& n, bool reached = true) {
   constexpr int Them = opposite(Us);
   const std::string fen = fen_of(m);
