@@ -17,8 +17,11 @@ template <int Us> int move_valid(const Position& pos, Move m) {
   switch (type) {
     case PAWN:
       if (x != 0) {
-        if (pos.board[t] != EMPTY) return x == pos.board[t];
-        return x == (Them | PAWN) && t == pos.epSquare && pos.board[t - S::Up] == (Them | PAWN);
+        // A capture word and an en-passant word to the same square differ only in the
+        // special bit, and make-move goes by that bit: each is valid only in its own
+        // situation.
+        if (pos.board[t] != EMPTY) return x == pos.board[t] && !is_special(m);
+        return is_special(m) && x == (Them | PAWN) && t == pos.epSquare && pos.board[t - S::Up] == (Them | PAWN);
       }
       if (t - f == S::Up) return pos.board[t] == EMPTY;
       return pos.board[t] == EMPTY && pos.board[t - S::Up] == EMPTY;
@@ -146,7 +149,9 @@ int drop_impossible_rights(Position& pos, const char* notes[5]) {
     const bool white = pos.sideToMove == WHITE;
     const int ep = pos.epSquare;
     const bool rank_ok = white ? (ep >= 40 && ep < 48) : (ep >= 16 && ep < 24);
-    const bool pawn_ok = rank_ok && pos.board[white ? ep - 8 : ep + 8] == (white ? BLACK_PAWN : WHITE_PAWN);
+    // The square a pawn has just passed is empty; en passant onto a piece would wreck the board.
+    const bool pawn_ok = rank_ok && pos.board[ep] == EMPTY &&
+                         pos.board[white ? ep - 8 : ep + 8] == (white ? BLACK_PAWN : WHITE_PAWN);
     if (!pawn_ok) {
       pos.epSquare = NO_SQUARE;
       notes[n++] = "en-passant square dropped";
