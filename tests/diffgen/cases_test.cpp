@@ -47,7 +47,12 @@ TEST(DiffCases, PawnCaptureWordsByTheirSpecialBit) {
 TEST(DiffCases, OccupiedEnPassantSquareDropped) {
   init_tables();
   const char* fens[] = {"4k3/8/3B4/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1",
-                        "4k3/8/8/8/3Pp3/3b4/8/4K3 b - d3 0 1"};
+                        "4k3/8/8/8/3Pp3/3b4/8/4K3 b - d3 0 1",
+                        // No double step can have led here: the queen would have given check
+                        // through d4 before it, and exd3 would uncover it.
+                        "8/8/8/2k5/3Pp3/8/8/4K1Q1 b - d3 0 1",
+                        // The start square of the double step is occupied.
+                        "4k3/3n4/8/3pP3/8/8/8/4K3 w - d6 0 1"};
   for (const char* fen : fens) {
     auto m = std::make_unique<mb::Position>();
     auto b = std::make_unique<bb::Position>();
