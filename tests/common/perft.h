@@ -1,6 +1,7 @@
 // Perft on the mailbox board two ways, and the reference counts of the standard positions.
 #pragma once
 #include <cstdint>
+#include <ostream>
 
 #include "board/position.h"
 #include "movegen/movegen.h"
@@ -62,6 +63,8 @@ struct PerftCase {
   int depth;
   std::uint64_t nodes;
 };
+// How a case shows in test listings.
+inline void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.name << " depth " << c.depth; }
 
 // The standard public perft positions with their leaf counts.
 inline constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

@@ -1,0 +1,22 @@
+// quenfel64: the engine on the 64-square bitboard board, with the speed command. Speaks UCI
+// on standard input and output; reads no arguments.
+#include <cstdio>
+#include <memory>
+
+#include "eval/bitboard/evaluate.h"
+#include "search/bitboard_board.h"
+#include "shell/linereader.h"
+#include "shell/speed.h"
+#include "shell/uci.h"
+
+int main() {
+  using namespace quenfel;
+  // Evaluation tables, bitboard tables and Zobrist keys, in their fixed order.
+  bitboard::init_engine_tables();
+  shell::LineReader standard_input(0);
+  auto engine = std::make_unique<shell::Engine<BitboardBoard>>();
+  engine->speed = [](shell::Engine<BitboardBoard>& e, SearchContext<BitboardBoard>& ctx, int depth) {
+    shell::run_speed(ctx, depth, e.out);
+  };
+  return shell::run_engine(*engine, standard_input, stdout);
+}

@@ -1,0 +1,72 @@
+// The speed command of quenfel64: counts the move tree of the current position twice, once
+// with the plain generators and a legality test after each move, once with the search's
+// staged move picker, and prints time, count and speed of each run.
+#pragma once
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+#include "search/context.h"
+#include "search/movepick.h"
+#include "search/timeman.h"
+
+namespace quenfel::shell {
+
+// Leaves of the legal move tree below pos; depth below 2 counts the legal moves.
+template <int Us, class B> std::uint64_t count_legal(typename B::Position& pos, int depth) {
+  constexpr int Them = opposite(Us);
+  typename B::Move list[MAX_MOVES];
+  typename B::UndoRecord undo;
+  const int n = gen_all<Us>(pos, list);
+  std::uint64_t count = 0;
+  for (int i = 0; i < n; ++i) {
+    make_move<Us>(pos, undo, list[i]);
+    if (!attacked_by<Them>(pos, side<Us>(pos).kingSquare))
+      count += depth < 2 ? 1 : count_legal<Them, B>(pos, depth - 1);
+    unmake_move<Us>(pos, undo, list[i]);
+  }
+  return count;
+}
+
+// The same tree as the move picker hands it out (no legality test of its own).
+template <int Us, class B> std::uint64_t count_picked(SearchContext<B>& ctx, int depth, int ply) {
+  using Move = typename B::Move;
+  constexpr int Them = opposite(Us);
+  auto& pos = ctx.pos;
+  MovePicker<B> mp;
+  picker_init_verify<Us>(ctx, mp, ply, in_check<Us>(pos) ? 1 : 0, Move{});
+  typename B::UndoRecord undo;
+  std::uint64_t count = 0;
+  int ratio;
+  for (Move m = pick_next<Us>(ctx, mp, ratio); m != Move{}; m = pick_next<Us>(ctx, mp, ratio)) {
+    make_move<Us>(pos, undo, m);
+    count += depth < 2 ? 1 : count_picked<Them, B>(ctx, depth - 1, ply + 1);
+    unmake_move<Us>(pos, undo, m);
+  }
+  return count;
+}
+
+inline void print_speed_line(std::FILE* out, std::int64_t elapsed, std::uint64_t count) {
+  const std::uint64_t nps = elapsed > 0 ? count * 1000 / static_cast<std::uint64_t>(elapsed) : 0;
+  std::fprintf(out, "info time %d nodes %" PRId64 " nps %" PRId64 "\n", static_cast<int>(elapsed),
+               static_cast<std::int64_t>(count), static_cast<std::int64_t>(nps));
+  std::fflush(out);
+}
+
+template <class B> void run_speed(SearchContext<B>& ctx, int depth, std::FILE* out) {
+  auto& pos = ctx.pos;
+  recompute_position(pos);
+  ctx.start_time = now_ms();
+  const std::uint64_t legal =
+      pos.sideToMove == WHITE ? count_legal<WHITE, B>(pos, depth) : count_legal<BLACK, B>(pos, depth);
+  print_speed_line(out, now_ms() - ctx.start_time, legal);
+
+  recompute_position(pos);
+  reset_ordering(ctx);
+  ctx.start_time = now_ms();
+  const std::uint64_t picked =
+      pos.sideToMove == WHITE ? count_picked<WHITE, B>(ctx, depth, 0) : count_picked<BLACK, B>(ctx, depth, 0);
+  print_speed_line(out, now_ms() - ctx.start_time, picked);
+}
+
+}  // namespace quenfel::shell
