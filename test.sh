@@ -22,7 +22,7 @@ ctest --test-dir build-asan -j"$jobs" --output-on-failure -LE slow
 # searches and the search's own thread test. A race anywhere, in a test or in an engine it
 # starts, leaves a report file and fails the run.
 cmake -S . -B build-tsan -DQUENFEL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUENFEL_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target quenfel32 test_threads test_uci test_search
+cmake --build build-tsan -j"$jobs" --target quenfel32 quenfel64 test_threads test_uci test_search
 tsan=()
 if ! build-tsan/tests/test_threads --gtest_list_tests > /dev/null 2>&1; then
   # Kernels with many bits of mmap randomisation place memory where ThreadSanitizer wants

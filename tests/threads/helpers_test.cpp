@@ -64,6 +64,18 @@ struct InProcessEngine {
     while ((n = std::fread(b, 1, sizeof b, out)) > 0) text.append(b, n);
     return text;
   }
+  // The hand-over of a search start done by hand (the main thread does not search): waits
+  // until the first n helpers have counted nodes, stops them and parks all three.
+  void search_start_until_helpers_count(int n) {
+    SearchContext<Board>& main = *engine.main;
+    shell::park_helpers(main);
+    shell::publish_position(main);
+    shell::release_helpers(main);
+    for (int i = 0; i < n; ++i)
+      while (helper_nodes(i) == 0) ::usleep(1000);
+    shell::stop_helpers(main);
+    shell::park_all_helpers(engine.shared);
+  }
   HelperPool<Board>::Helper& helper(int i) { return engine.pool.helpers[i]; }
   std::uint64_t helper_nodes(int i) { return helper(i).ctx->nodes.load(); }
   // The node total of the last "info depth D time T nodes N nps X" line.
@@ -126,17 +138,17 @@ TEST(HelperThreads, FromFourThreadsToTwoOnlyHelperZeroJoins) {
   const std::uint64_t before1 = e.helper_nodes(1), before2 = e.helper_nodes(2);
   e.command("position startpos moves e2e4");
   e.command(GO_DEPTH);
-  e.command("setoption name Threads value 2");  // parks, so the helpers' positions can be read
-  EXPECT_GT(e.helper_nodes(0), 0u);
+  e.search_start_until_helpers_count(1);  // then parks, so the helpers' positions can be read
   EXPECT_EQ(full_key(e.helper(0).ctx->pos), full_key(e.engine.main->pos));
   // Helpers 1 and 2 stayed waiting: their counts and positions are those of the first search.
   EXPECT_EQ(e.helper_nodes(1), before1);
   EXPECT_EQ(e.helper_nodes(2), before2);
   EXPECT_NE(full_key(e.helper(1).ctx->pos), full_key(e.engine.main->pos));
+  EXPECT_NE(full_key(e.helper(2).ctx->pos), full_key(e.engine.main->pos));
   // And back to four: all three search again.
   e.command("setoption name Threads value 4");
-  e.command("go depth 4");
-  e.command("setoption name Threads value 4");
+  e.command(MIDDLEGAME);
+  e.search_start_until_helpers_count(3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(full_key(e.helper(i).ctx->pos), full_key(e.engine.main->pos));
 }
 
