@@ -9,6 +9,8 @@
 
 #include "commands.h"
 #include "search/context.h"
+#include "eval/bitboard/evaluate.h"
+#include "search/bitboard_board.h"
 #include "search/mailbox_board.h"
 #include "search/movepick.h"
 #include "search/root.h"
@@ -143,8 +145,8 @@ int cmd_bench(BoardKind board, const Args& args) {
     depth = static_cast<int>(d);
   }
   if (board == BoardKind::Bitboard) {
-    std::fputs("quenfel-tool: the bitboard board is not built yet\n", stderr);
-    return 2;
+    bitboard::init_engine_tables();
+    return run_bench<BitboardBoard>(depth);
   }
   mailbox::init_engine_tables();
   return run_bench<MailboxBoard>(depth);

@@ -75,10 +75,10 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
     const char c = *p;
     if (c == '-') pos.epSquare = NO_SQUARE;
     else if (c >= 'a' && c <= 'h') pos.epSquare = 16 + (c - 'a');
-    else if (c == '6' && pos.epSquare >= 16 && pos.epSquare < 24) pos.epSquare += 24;
+    else if (c == '6') pos.epSquare += 24;
   }
   // Only a rank-3 or rank-6 square (or none) can be an en-passant target; anything else
-  // left from an earlier position is dropped.
+  // (a repeated '6', a value left from an earlier position) is dropped.
   if (!((pos.epSquare >= 16 && pos.epSquare < 24) || (pos.epSquare >= 40 && pos.epSquare < 48)))
     pos.epSquare = NO_SQUARE;
 
