@@ -74,7 +74,9 @@ run_batch() {
      --seed $(( seed * 100003 + k )) $opts) >"$logs/batch-$k.log" 2>&1 || true
   if grep -q 'FAULTS' "$logs/batch-$k.log" || ! grep -q '^games ' "$logs/batch-$k.log"; then
     echo "  batch $k [$label]:"
-    grep 'FAULTS' "$logs/batch-$k.log" | sed 's/^/    /' || true
+    # Colours alternate from game to game: odd games have the first command as White.
+    awk -v w="${white##*/}" -v b="${black##*/}" '/FAULTS/ { n = $2 + 0;
+      printf "    %s  (white %s, black %s)\n", $0, n % 2 ? w : b, n % 2 ? b : w }' "$logs/batch-$k.log"
     grep -q '^games ' "$logs/batch-$k.log" || { echo "    no summary from games.mjs:"; tail -n 5 "$logs/batch-$k.log" | sed 's/^/    /'; }
   fi
 }

@@ -230,13 +230,13 @@ async function sessionOne() {
     for (const f of ['usermove', 'ping', 'setboard', 'done']) pg.send(`accepted ${f}`);
     await pg.ping(1);
 
-    // Engine as White on 40 moves in 20 s; after its third move we take back a move pair.
+    // Engine as White on 40 moves in 20 s; after its fourth move we take back a move pair.
     let chess = new Chess();
     pg.send('new'); pg.send('post'); pg.send('level 40 0:20 0');
     await clockGame(pg, chess, { engine: 20000, ours: 20000, inc: 0 }, 'w', 8, 'engine White, level 40 0:20 0', {
       after: async n => {
         if (n === 2) await pg.ping(2);
-        if (n === 3) {
+        if (n === 3 && !chess.isGameOver()) {
           // The engine just moved; retract our last move and its reply, then play on.
           pg.send('remove');
           chess.undo(); chess.undo();
@@ -245,7 +245,7 @@ async function sessionOne() {
       },
     });
 
-    // Engine as Black at st 1, pondering; half of our replies are the engine's hint.
+    // Engine as Black at st 1, pondering; about two thirds of our replies are the engine's hint.
     chess = new Chess();
     pg.send('new'); pg.send('hard'); pg.send('st 1');
     let hits = 0;
