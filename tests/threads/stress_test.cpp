@@ -77,7 +77,7 @@ void expect_answer(EngineProcess& e, const TestPosition& p, const std::string& w
   const std::set<std::string> legal = legal_move_texts(p.fen, p.moves);
   const std::string move = word(lines.back(), 1);
   if (legal.empty())
-    EXPECT_TRUE(move == "0000" || (q64 && move == "a1a1")) << what << " after " << p.command << ": " << move;
+    EXPECT_EQ(move, "0000") << what << " after " << p.command << ": " << move;
   else
     EXPECT_EQ(legal.count(move), 1u) << what << " after " << p.command << ": " << lines.back();
 }

@@ -115,3 +115,15 @@ TEST(Quenfel64, SearchesAndReportsInItsOwnFormat) {
   EXPECT_EQ(uci_test::legal_move_texts("startpos", {"e2e4"}).count(move), 1u) << lines.back();
   EXPECT_EQ(e.error_output(), "");
 }
+
+TEST(Quenfel64, NoLegalMoveGivesTheNullMove) {
+  EngineProcess e("", "quenfel64");
+  for (const char* fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "k7/8/1Q6/8/8/8/8/7K b - - 0 1"}) {
+    e.send(std::string("position fen ") + fen);
+    e.send("go depth 3");
+    bool complete = false;
+    const Lines lines = e.read_until("bestmove", 20000, &complete);
+    ASSERT_TRUE(complete) << fen;
+    EXPECT_EQ(lines.back(), "bestmove 0000") << fen;
+  }
+}

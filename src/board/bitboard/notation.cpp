@@ -1,5 +1,7 @@
 #include "board/bitboard/notation.h"
 
+#include <cstring>
+
 #include "movegen/bitboard/movegen.h"
 
 namespace quenfel::bitboard {
@@ -107,6 +109,10 @@ Move text_to_move(Position& pos, const char* text) {
 }
 
 void move_to_text(char* buffer, Move m) {
+  if (m == NO_MOVE) {  // a1a1 is no move; the protocol's null move is 0000
+    std::memcpy(buffer, "0000", 5);
+    return;
+  }
   const int f = from_sq(m), t = to_sq(m);
   buffer[0] = file_char(f);
   buffer[1] = rank_char(f);
