@@ -4,7 +4,7 @@
 #
 #   tests/soak/soak.sh [GAMES [TC [CONC]]]
 #     GAMES  total number of games (default 1000)
-#     TC     time control BASE_MS+INC_MS (default 1000+10)
+#     TC     time control BASE_MS+INC_MS (default 3000+100)
 #     CONC   games played at the same time (default nproc/4)
 #   Environment: BUILD (build directory, default <repo>/build), SEED (default 1),
 #   KEEP_LOGS=1 keeps the per-batch logs even when nothing went wrong.
@@ -22,7 +22,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 games=${1:-1000}
-tc=${2:-1000+10}
+tc=${2:-3000+100}
 conc=${3:-$(( $(nproc) / 4 ))}
 (( conc >= 1 )) || conc=1
 build=${BUILD:-$repo/build}
