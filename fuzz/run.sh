@@ -68,6 +68,7 @@ done
 wait
 
 failed=0
+failed_count=0
 for target in "${targets[@]}"; do
   rc=$(cat "$logs/$target.rc" 2>/dev/null || echo 1)
   log="$logs/$target.log"
@@ -76,13 +77,15 @@ for target in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   if (( rc != 0 )) || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|fuzz check failed|ALARM|deadly signal' "$log"; then
     failed=1
+    failed_count=$((failed_count + 1))
     echo "fuzz_$target: FAILED (exit $rc) after ${execs:-?} executions; log $log"
     grep -E 'ERROR|runtime error|fuzz check failed|ALARM|deadly signal|SUMMARY|Test unit written' "$log" | head -n 20 || tail -n 20 "$log"
   else
     echo "fuzz_$target: ${execs:-0} executions in ${seconds} s (${rate:-0}/s, coverage ${cov:-?}), no failure"
   fi
 done
+echo "fuzz: $(( ${#targets[@]} - failed_count )) passed, $failed_count failed"
 if (( failed )); then
-  echo "fuzzing found failures; reproduce with $build/fuzz/fuzz_TARGET ARTIFACT (the uci targets in a scratch directory)"
+  echo "fuzzing found failures; reproduce with $build/fuzz/fuzz_TARGET ARTIFACT"
   exit 1
 fi

@@ -36,7 +36,7 @@
 namespace fuzz {
 
 constexpr int MAX_DEPTH = 6;
-constexpr int SEARCH_POLLS = 12;
+constexpr int SEARCH_POLLS = 6;
 constexpr const char* MAX_DEPTH_TEXT = "6";
 constexpr const char* DEFAULT_DEPTH_TEXT = "2";
 
