@@ -9,6 +9,8 @@
 
 #include "commands.h"
 #include "search/context.h"
+#include "eval/bitboard/evaluate.h"
+#include "search/bitboard_board.h"
 #include "search/mailbox_board.h"
 #include "search/movepick.h"
 #include "search/root.h"
@@ -80,7 +82,7 @@ template <class B> int run_bench(int depth) {
   if (shared.out == nullptr) shared.out = stdout;
 
   std::uint64_t total = 0;
-  const std::int64_t start = now_ms();
+  std::int64_t elapsed = 0;  // searching time only, without the clearing of tables between positions
   int index = 0;
   for (const BenchPosition& bp : BenchPositions) {
     ++index;
@@ -106,10 +108,12 @@ template <class B> int run_bench(int depth) {
     reset_ordering(*ctx);
     tt.clear();
     tt.new_generation(3);
+    const std::int64_t start = now_ms();
     if (pos.sideToMove == WHITE)
       iterate<WHITE>(*ctx);
     else
       iterate<BLACK>(*ctx);
+    elapsed += now_ms() - start;
     const std::uint64_t nodes = ctx->nodes.load(std::memory_order_relaxed);
     total += nodes;
     char text[8];
@@ -117,7 +121,6 @@ template <class B> int run_bench(int depth) {
     std::printf("%2d nodes %llu bestmove %s\n", index, static_cast<unsigned long long>(nodes), text);
     std::fflush(stdout);
   }
-  const std::int64_t elapsed = now_ms() - start;
   const unsigned long long nps =
       elapsed > 0 ? static_cast<unsigned long long>(total * 1000u / static_cast<std::uint64_t>(elapsed)) : 0;
   std::printf("nodes %llu nps %llu\n", static_cast<unsigned long long>(total), nps);
@@ -143,8 +146,8 @@ int cmd_bench(BoardKind board, const Args& args) {
     depth = static_cast<int>(d);
   }
   if (board == BoardKind::Bitboard) {
-    std::fputs("quenfel-tool: the bitboard board is not built yet\n", stderr);
-    return 2;
+    bitboard::init_engine_tables();
+    return run_bench<BitboardBoard>(depth);
   }
   mailbox::init_engine_tables();
   return run_bench<MailboxBoard>(depth);

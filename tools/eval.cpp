@@ -1,25 +1,24 @@
-// quenfel-tool eval FEN...: the evaluation of one position by term group.
+// quenfel-tool eval FEN...: the evaluation of one position by term group, on either board.
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "board/notation.h"
-#include "board/position.h"
 #include "commands.h"
-#include "eval/evaluate.h"
-#include "movegen/movegen.h"
+#include "search/bitboard_board.h"
+#include "search/mailbox_board.h"
 
 namespace quenfel::tool {
 
 namespace {
 
-int eval_mailbox(const std::string& fen) {
-  using namespace quenfel::mailbox;
+// Written once over the board traits; the board's free functions are found by
+// argument-dependent lookup on its Position.
+template <class Board> int eval_position(const std::string& fen) {
+  using Position = typename Board::Position;
   std::istringstream in(fen);
   std::string placement, side = "w", castling = "-", en_passant = "-";
   in >> placement >> side >> castling >> en_passant;
-  init_engine_tables();
   auto pos = std::make_unique<Position>();
   set_start_position(*pos);
   if (placement.empty() ||
@@ -37,13 +36,13 @@ int eval_mailbox(const std::string& fen) {
   const char* notes[5];
   const int dropped = drop_impossible_rights(*pos, notes);
   for (int i = 0; i < dropped; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", notes[i]);
-  auto material = new_material_table();
-  auto pawns = new_pawn_table();
-  EvalTerms t;
+  auto material = Board::new_material_table();
+  auto pawns = Board::new_pawn_table();
+  eval::EvalTerms t;
   evaluate_terms(*pos, *material, *pawns, t);
   const struct {
     const char* name;
-    TermScore score;
+    eval::TermScore score;
   } groups[] = {{"material", t.material}, {"pawns", t.pawns},         {"pieces", t.pieces},
                 {"kings", t.kings},       {"king_safety", t.king_safety}, {"passers", t.passers},
                 {"patterns", t.patterns}};
@@ -57,17 +56,18 @@ int eval_mailbox(const std::string& fen) {
 }  // namespace
 
 int cmd_eval(BoardKind board, const Args& args) {
-  if (board == BoardKind::Bitboard) {
-    std::fputs("quenfel-tool: the bitboard board is not built yet\n", stderr);
-    return 2;
-  }
   std::string fen;
   for (const std::string& a : args) fen += (fen.empty() ? "" : " ") + a;
   if (fen.empty()) {
     std::fputs("quenfel-tool: eval needs a FEN\n", stderr);
     return 2;
   }
-  return eval_mailbox(fen);
+  if (board == BoardKind::Bitboard) {
+    bitboard::init_engine_tables();
+    return eval_position<BitboardBoard>(fen);
+  }
+  mailbox::init_engine_tables();
+  return eval_position<MailboxBoard>(fen);
 }
 
 }  // namespace quenfel::tool

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "board/bitboard/notation.h"
+#include "board/bitboard/position.h"
 #include "commands.h"
+#include "movegen/bitboard/movegen.h"
 #include "search/mailbox_board.h"
 
 namespace quenfel::tool {
@@ -17,6 +20,14 @@ namespace {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr int MAX_PERFT_DEPTH = 30;
+
+// What perft needs of the 64-square board; its free functions come by argument-dependent
+// lookup from quenfel::bitboard like the mailbox ones from quenfel::mailbox.
+struct BitboardPerftBoard {
+  using Position = bitboard::Position;
+  using Move = bitboard::Move;
+  using UndoRecord = bitboard::UndoRecord;
+};
 
 template <class Board> struct Perft {
   using Position = typename Board::Position;
@@ -112,8 +123,8 @@ int cmd_perft(BoardKind board, const Args& args, bool divide) {
   }
 
   if (board == BoardKind::Bitboard) {
-    std::fputs("quenfel-tool: the bitboard board is not built yet\n", stderr);
-    return 2;
+    bitboard::init_bitboard_tables();
+    return Perft<BitboardPerftBoard>::run(static_cast<int>(depth), fields, divide);
   }
   mailbox::init_board_tables();
   mailbox::init_zobrist();

@@ -1,8 +1,11 @@
 // The position evaluation on the mailbox board: material and pawn caches, pieces with
-// mobility, passed pawns, king safety, patterns, blended by phase and scaled for draws.
+// mobility, passed pawns, king safety, patterns, blended by phase and scaled for draws. The
+// order of the terms is shared with the bitboard board (eval/common/evaluate_flow.h); this
+// file reads the mailbox for it.
 #include <algorithm>
 
 #include "board/geometry.h"
+#include "eval/common/evaluate_flow.h"
 #include "eval/common/patterns.h"
 #include "eval/common/terms.h"
 #include "eval/evaluate.h"
@@ -96,7 +99,7 @@ template <int Us> void eval_bishops(const Position& pos, Work& w, bool attacking
 // On the seventh rank with the enemy king on the eighth or enemy pawns still at home.
 template <int Us> bool seventh_rank_target(int s, int enemy_king, const PawnEntry& pe) {
   constexpr int Them = Us ^ 24;
-  return relative_rank<Us>(s) == 6 && (relative_rank<Us>(enemy_king) == 7 || home_pawns_of<Them>(pe) > 0);
+  return eval::seventh_rank_target(relative_rank<Us>(s), relative_rank<Us>(enemy_king), home_pawns_of<Them>(pe) > 0);
 }
 
 template <int Us> void eval_rooks(const Position& pos, const PawnEntry& pe, Work& w, bool attacking) {
@@ -111,16 +114,8 @@ template <int Us> void eval_rooks(const Position& pos, const PawnEntry& pe, Work
     int mg = RookMg.of<Us>()[s] + rook_mobility_mg(m);
     int eg = RookEg.of<Us>()[s] + rook_mobility_eg(m);
     const int f = s & 15;
-    if (own.pawnRankBits[f] == 0) {
-      const int file_bonus = them.pawnRankBits[f] != 0 ? ROOK_HALF_OPEN : ROOK_OPEN;
-      mg += file_bonus;
-      eg += file_bonus;
-      if (attacking) {
-        const int distance = FileDistance[s - enemy_king];
-        if (distance == 0) mg += ROOK_KING_FILE_MG;
-        else if (distance == 1) mg += ROOK_KING_ADJACENT_MG;
-      }
-    }
+    if (own.pawnRankBits[f] == 0)
+      add_rook_file(them.pawnRankBits[f] != 0, attacking, FileDistance[s - enemy_king], mg, eg);
     if (seventh_rank_target<Us>(s, enemy_king, pe)) mg += ROOK_SEVENTH_MG, eg += ROOK_SEVENTH_EG;
     w.mg += Sign<Us> * mg;
     w.eg += Sign<Us> * eg;
@@ -160,160 +155,101 @@ template <int Us> void eval_passers(const Position& pos, const PawnEntry& pe, in
     const int weight = weights[s];
     if (weight == 0) continue;  // ranks 1-3: the term rounds to 0 whatever the base
     const int stop = s + Up;
-    int base = PASSER_BASE;
-    if (lone_king) {
-      if (passer_unstoppable<Us>(pos, s)) {
-        base = PASSER_RUNAWAY;
-      } else if (KingDistance[own_king - s] <= 1 && KingDistance[own_king - promotion_square<Us>(s)] <= 1 &&
-                 escort_ok<Us>(pos, s & 15)) {
-        base = PASSER_RUNAWAY;
-      }
-    }
-    if (base == PASSER_BASE && pos.board[stop] == EMPTY && see<Us>(pos, make_move_word(s, stop, PAWN)) >= 0)
-      base = PASSER_SAFE_PUSH;
+    const int base = passer_base(
+        lone_king,
+        [&] {
+          return passer_unstoppable<Us>(pos, s) ||
+                 king_escorts(KingDistance[own_king - s], KingDistance[own_king - promotion_square<Us>(s)],
+                              escort_ok<Us>(pos, s & 15));
+        },
+        pos.board[stop] == EMPTY, [&] { return see<Us>(pos, make_move_word(s, stop, PAWN)) >= 0; });
     eg += Sign<Us> * passer_term(base, KingDistance[stop - enemy_king], KingDistance[stop - own_king], weight);
   }
-}
-
-// Shelter of the king of Us with the better castling alternative while castling is open.
-template <int Us> int shelter_of(const Position& pos) {
-  constexpr int E = Us == WHITE ? E1 : E8, A = Us == WHITE ? A1 : A8, H = Us == WHITE ? H1 : H8;
-  constexpr int G = Us == WHITE ? G1 : G8, B = Us == WHITE ? B1 : B8;
-  const int current = king_shelter<Us>(pos, side<Us>(pos).kingSquare);
-  int best = current;
-  if (pos.castleCounter[E] == 0) {
-    if (pos.castleCounter[H] == 0) best = std::min(best, king_shelter<Us>(pos, G));
-    if (pos.castleCounter[A] == 0) best = std::min(best, king_shelter<Us>(pos, B));
-  }
-  return shelter_term(current, best);
 }
 
 struct MailboxSquares {
   static constexpr int sq(int s64) { return make_square(s64 & 7, s64 >> 3); }
 };
 
-template <bool Record> int evaluate_impl(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta,
-                                         EvalTerms* terms) {
-  // 1. Material and tempo.
-  const auto mkey_lo = static_cast<std::uint32_t>(pos.materialKey);
-  const auto mkey_hi = static_cast<std::uint32_t>(pos.materialKey >> 32);
-  MaterialEntry& me = mt.entries[mkey_lo & (MaterialTable::SIZE - 1)];
-  if (me.key_lo != mkey_lo || me.key_hi != mkey_hi) compute_material(pos, me);
-  Work w;
-  w.mg = me.mg;
-  w.eg = me.eg;
-  const int phase = me.phase;
-  const int flags = me.flags;
-  if (pos.sideToMove == WHITE) w.mg += TEMPO_MG, w.eg += TEMPO_EG;
-  else w.mg -= TEMPO_MG, w.eg -= TEMPO_EG;
-  if constexpr (Record) {
-    terms->material = {w.mg, w.eg};
-    terms->phase = phase;
-    terms->white_scale = me.white_scale;
-    terms->black_scale = me.black_scale;
-  }
+// What the shared evaluation order reads from the mailbox board.
+class Reader : public MailboxSquares {
+ public:
+  Reader(const Position& pos, MaterialTable& mt, PawnTable& pt) : pos_(pos), mt_(mt), pt_(pt) {}
 
-  // 2. Lazy exit on material alone.
-  if (flags & MF_LAZY) {
-    const int v = blend(w.mg, w.eg, phase);
-    if (v - LAZY_MARGIN >= beta || v + LAZY_MARGIN <= alpha) {
-      if constexpr (Record) terms->lazy = true;
-      return v;
+  const MaterialEntry& material() {
+    const auto lo = static_cast<std::uint32_t>(pos_.materialKey);
+    const auto hi = static_cast<std::uint32_t>(pos_.materialKey >> 32);
+    MaterialEntry& me = mt_.entries[lo & (MaterialTable::SIZE - 1)];
+    if (me.key_lo != lo || me.key_hi != hi) compute_material(pos_, me);
+    return me;
+  }
+  bool white_to_move() const { return pos_.sideToMove == WHITE; }
+  bool opposite_bishops() const {
+    return SquareColour[pos_.white.bishopList[0]] != SquareColour[pos_.black.bishopList[0]];
+  }
+  bool rook_pawn_blocked() const {
+    if (pos_.white.pawnCount == 1) {
+      const int p = pos_.white.pawnList[0], k = pos_.black.kingSquare;
+      return (k & 15) == (p & 15) && k > p;
     }
+    const int p = pos_.black.pawnList[0], k = pos_.white.kingSquare;
+    return (k & 15) == (p & 15) && k < p;
   }
-
-  // 3. Draw scales.
-  int ws = me.white_scale, bs = me.black_scale;
-  if (flags & MF_SCALE) {
-    if (ws == 0 && bs == 0) {
-      if constexpr (Record) terms->drawn = true;
-      return 0;
-    }
-    int lowered = 16;
-    if ((flags & MF_BISHOPS) && SquareColour[pos.white.bishopList[0]] != SquareColour[pos.black.bishopList[0]])
-      lowered = 8;
-    if (flags & MF_ROOK_PAWN) {
-      if (pos.white.pawnCount == 1) {
-        const int p = pos.white.pawnList[0], k = pos.black.kingSquare;
-        if ((k & 15) == (p & 15) && k > p) lowered = 1;
-      } else {
-        const int p = pos.black.pawnList[0], k = pos.white.kingSquare;
-        if ((k & 15) == (p & 15) && k < p) lowered = 1;
-      }
-    }
-    if (ws == 16) ws = lowered;
-    if (bs == 16) bs = lowered;
+  TermScore pawns() {
+    const auto lo = static_cast<std::uint32_t>(pos_.pawnKey);
+    const auto hi = static_cast<std::uint32_t>(pos_.pawnKey >> 32);
+    PawnEntry& pe = pt_.entries[lo & (PawnTable::SIZE - 1)];
+    if (pe.key_lo != lo || pe.key_hi != hi) compute_pawns(pos_, pe);
+    pe_ = &pe;
+    return {pe.mg, pe.eg};
   }
-  if constexpr (Record) {
-    terms->white_scale = ws;
-    terms->black_scale = bs;
+  void passers(int& eg) const {
+    eval_passers<WHITE>(pos_, *pe_, eg);
+    eval_passers<BLACK>(pos_, *pe_, eg);
   }
-
-  // 4. Pawn structure.
-  const auto pkey_lo = static_cast<std::uint32_t>(pos.pawnKey);
-  const auto pkey_hi = static_cast<std::uint32_t>(pos.pawnKey >> 32);
-  PawnEntry& pe = pt.entries[pkey_lo & (PawnTable::SIZE - 1)];
-  if (pe.key_lo != pkey_lo || pe.key_hi != pkey_hi) compute_pawns(pos, pe);
-  w.mg += pe.mg;
-  w.eg += pe.eg;
-  if constexpr (Record) terms->pawns = {pe.mg, pe.eg};
-
-  // 5. Passed pawns.
-  int mark_mg = w.mg, mark_eg = w.eg;
-  eval_passers<WHITE>(pos, pe, w.eg);
-  eval_passers<BLACK>(pos, pe, w.eg);
-  if constexpr (Record) terms->passers = {w.mg - mark_mg, w.eg - mark_eg};
-
-  // 6. Pieces, with the king-attacker tests.
-  mark_mg = w.mg, mark_eg = w.eg;
-  const bool white_attacks = attacks<WHITE>(pos);
-  const bool black_attacks = attacks<BLACK>(pos);
-  eval_knights<WHITE>(pos, w, white_attacks);
-  eval_knights<BLACK>(pos, w, black_attacks);
-  eval_bishops<WHITE>(pos, w, white_attacks);
-  eval_bishops<BLACK>(pos, w, black_attacks);
-  eval_rooks<WHITE>(pos, pe, w, white_attacks);
-  eval_rooks<BLACK>(pos, pe, w, black_attacks);
-  eval_queens<WHITE>(pos, pe, w, white_attacks);
-  eval_queens<BLACK>(pos, pe, w, black_attacks);
-  if constexpr (Record) terms->pieces = {w.mg - mark_mg, w.eg - mark_eg};
-
-  // 7. Kings.
-  const int wk = pos.white.kingSquare, bk = pos.black.kingSquare;
-  const int king_mg = KingMg.white[wk] - KingMg.black[bk];
-  const int king_eg = KingEg.white[wk] - KingEg.black[bk];
-  w.mg += king_mg;
-  w.eg += king_eg;
-  if constexpr (Record) terms->kings = {king_mg, king_eg};
-
-  // 8. King safety: attack on a king and its shelter count only while the other side attacks.
-  mark_mg = w.mg;
-  if (white_attacks) w.mg += king_attack_term(w.attackers[0], w.weight[0]);
-  if (black_attacks) {
-    w.mg -= king_attack_term(w.attackers[1], w.weight[1]);
-    w.mg -= shelter_of<WHITE>(pos);
+  template <int Us> bool attacks() const { return mailbox::attacks<Us>(pos_); }
+  void pieces(bool white_attacks, bool black_attacks, int& mg, int& eg) {
+    w_.mg = mg, w_.eg = eg;
+    eval_knights<WHITE>(pos_, w_, white_attacks);
+    eval_knights<BLACK>(pos_, w_, black_attacks);
+    eval_bishops<WHITE>(pos_, w_, white_attacks);
+    eval_bishops<BLACK>(pos_, w_, black_attacks);
+    eval_rooks<WHITE>(pos_, *pe_, w_, white_attacks);
+    eval_rooks<BLACK>(pos_, *pe_, w_, black_attacks);
+    eval_queens<WHITE>(pos_, *pe_, w_, white_attacks);
+    eval_queens<BLACK>(pos_, *pe_, w_, black_attacks);
+    mg = w_.mg, eg = w_.eg;
   }
-  if (white_attacks) w.mg += shelter_of<BLACK>(pos);
-  if constexpr (Record) terms->king_safety = {w.mg - mark_mg, 0};
+  template <int Us> int attackers() const { return w_.attackers[Index<Us>]; }
+  template <int Us> int weight() const { return w_.weight[Index<Us>]; }
+  template <int Us> int king_square() const { return side<Us>(pos_).kingSquare; }
+  template <int Us> int king_shelter(int sq) const { return mailbox::king_shelter<Us>(pos_, sq); }
+  int castle_counter(int sq) const { return pos_.castleCounter[sq]; }
+  TermScore kings() const {
+    const int wk = pos_.white.kingSquare, bk = pos_.black.kingSquare;
+    return {KingMg.white[wk] - KingMg.black[bk], KingEg.white[wk] - KingEg.black[bk]};
+  }
+  void patterns(int& mg, int& eg) const { add_patterns<MailboxSquares>(pos_.board, mg, eg); }
 
-  // 9. Patterns.
-  mark_mg = w.mg, mark_eg = w.eg;
-  add_patterns<MailboxSquares>(pos.board, w.mg, w.eg);
-  if constexpr (Record) terms->patterns = {w.mg - mark_mg, w.eg - mark_eg};
-
-  // 10. Blend and scale.
-  return scale_score(blend(w.mg, w.eg, phase), ws, bs);
-}
+ private:
+  const Position& pos_;
+  MaterialTable& mt_;
+  PawnTable& pt_;
+  const PawnEntry* pe_ = nullptr;
+  Work w_;
+};
 
 }  // namespace
 
 int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta) {
-  return evaluate_impl<false>(pos, mt, pt, alpha, beta, nullptr);
+  Reader r(pos, mt, pt);
+  return eval::evaluate_flow<false>(r, alpha, beta, nullptr);
 }
 
 int evaluate_terms(const Position& pos, MaterialTable& mt, PawnTable& pt, EvalTerms& terms) {
   terms = EvalTerms{};
-  terms.value = evaluate_impl<true>(pos, mt, pt, -MATE, MATE, &terms);
+  Reader r(pos, mt, pt);
+  terms.value = eval::evaluate_flow<true>(r, -MATE, MATE, &terms);
   return terms.value;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "board/position.h"
+#include "eval/common/eval_terms.h"
 #include "eval/common/material.h"
 #include "eval/tables.h"
 
@@ -60,24 +61,9 @@ eval::SideCounts side_counts(const SideBlock& side);
 // White's point of view; the lazy exit uses the window (alpha, beta), also from White's view.
 int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta);
 
-// The contribution of each term group to evaluate with the full window (-MATE, MATE).
-struct TermScore {
-  int mg = 0, eg = 0;
-};
-struct EvalTerms {
-  TermScore material;     // material table and tempo
-  TermScore pawns;        // pawn table
-  TermScore pieces;       // piece-square values, mobility, rook and queen extras
-  TermScore kings;        // king piece-square values
-  TermScore king_safety;  // king attack and shelter
-  TermScore passers;      // the piece-dependent passed-pawn terms
-  TermScore patterns;
-  int phase = 0;
-  int white_scale = 16, black_scale = 16;  // after the opposite-bishop and rook-pawn rules
-  bool lazy = false;     // the lazy exit was taken (only possible with a narrow window)
-  bool drawn = false;    // both scales 0: the value is 0 and no further term was looked at
-  int value = 0;         // equals evaluate(pos, mt, pt, -MATE, MATE)
-};
+// The contribution of each term group (shared with the bitboard build).
+using eval::EvalTerms;
+using eval::TermScore;
 int evaluate_terms(const Position& pos, MaterialTable& mt, PawnTable& pt, EvalTerms& terms);
 
 // King safety pieces (king.cpp). The shelter a king of colour Us would have on sq with the

@@ -1,7 +1,7 @@
 // Static exchange evaluation on the mailbox board with one attacker stack per side.
-#include "eval/common/see.h"
-
 #include "board/geometry.h"
+#include "eval/common/evaluate_flow.h"
+#include "eval/common/see.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
 
@@ -166,10 +166,7 @@ template <int Us> bool safe_push7(const Position& pos, Move m) {
 }
 
 template <int Us> bool capture_ok(const Position& pos, Move m) {
-  const int promotion = promotion_type(m), captured = captured_code(m);
-  if (promotion != 0 && promotion != QUEEN) return false;
-  if ((captured != 0 && promotion != 0) || SeeValue[captured] >= SeeValue[moving_type(m)]) return true;
-  return see<Us>(pos, m) >= 0;
+  return eval::capture_ok_rule(moving_type(m), captured_code(m), promotion_type(m), [&] { return see<Us>(pos, m); });
 }
 
 template int see<WHITE>(const Position&, Move);

@@ -62,19 +62,20 @@ inline int away_step(const int* b, int k, int c) {
 
 // One king step in direction D: not onto our own piece or the border, not straight away
 // from a checking slider (the board still has the king on k, so the square behind it along
-// the checking line would look safe), not onto an attacked square.
-template <int Us, int D> inline void king_step(const Position& pos, int k, int away1, int away2, Move*& out) {
+// the checking line would look safe), not onto an attacked square. `away` holds the
+// away-rule values of the checkers.
+template <int Us, int D> inline void king_step(const Position& pos, int k, const int* away, int n, Move*& out) {
   constexpr int Them = opposite(Us);
   const int x = k + D;
   const int c = pos.board[x];
   if (c & (Us | OFFBOARD)) return;
-  if (-D == away1 || -D == away2) return;  // AnyStep[x - k] is -D
+  if (list_contains(n, -D, away)) return;  // AnyStep[x - k] is -D
   if (attacked_by<Them>(pos, x)) return;
   *out++ = Move(base(k, KING) | x | capture_bits(c));
 }
 template <int Us, int... Ds>
-inline void king_steps(Dirs<Ds...>, const Position& pos, int k, int away1, int away2, Move*& out) {
-  (king_step<Us, Ds>(pos, k, away1, away2, out), ...);
+inline void king_steps(Dirs<Ds...>, const Position& pos, int k, const int* away, int n, Move*& out) {
+  (king_step<Us, Ds>(pos, k, away, n, out), ...);
 }
 
 // A slider of ours on f reaches target x over empty cells.
@@ -123,7 +124,8 @@ template <int Us> inline void single_check(const Position& pos, const CheckInfo&
   auto unpinned = [&](int f) { return !list_contains(ci.pinnedCount, f, ci.pinned); };
 
   // 1. King moves.
-  king_steps<Us>(KingDirs{}, pos, k, away_step(b, k, c), 0, out);
+  const int away = away_step(b, k, c);
+  king_steps<Us>(KingDirs{}, pos, k, &away, 1, out);
 
   // 2. Pawn captures of the checker, then en passant of a checking pawn that just advanced.
   {
@@ -175,11 +177,13 @@ template <int Us> int gen_evasions(const Position& pos, Move* list) {
   if (ci.checkerCount == 1) {
     single_check<Us>(pos, ci, out);
   } else {
+    // Double check: only king moves, under the away-rule of every checker (a position from
+    // outside may have more than two).
     const int* b = pos.board;
     const int k = side<Us>(pos).kingSquare;
-    const int a1 = ci.checkerCount > 0 ? away_step(b, k, ci.checkers[0]) : 0;
-    const int a2 = ci.checkerCount > 1 ? away_step(b, k, ci.checkers[1]) : 0;
-    king_steps<Us>(KingDirs{}, pos, k, a1, a2, out);
+    int away[16];
+    for (int i = 0; i < ci.checkerCount; ++i) away[i] = away_step(b, k, ci.checkers[i]);
+    king_steps<Us>(KingDirs{}, pos, k, away, ci.checkerCount, out);
   }
   return static_cast<int>(out - list);
 }

@@ -1,6 +1,7 @@
 // Checks for positions that come from outside (FEN): what the engine cannot hold is
 // rejected, castling and en-passant rights the board contradicts are dropped.
 #include "movegen/emit.h"
+#include "core/setup_text.h"
 
 namespace quenfel::mailbox {
 
@@ -30,19 +31,33 @@ bool material_reachable(const Material& m, int colour) {
   return promoted <= 8 - pawns;
 }
 
+// The double step that left en-passant square e: its start square is empty, and before it
+// the side now to move was not in check (else the capture could uncover a check that no
+// game can produce, and the evasions would play an illegal move).
+bool double_step_possible(const Position& pos, int e) {
+  const bool white = pos.sideToMove == WHITE;
+  const int origin = white ? e + 16 : e - 16, victim = white ? e - 16 : e + 16;
+  if (pos.board[origin] != EMPTY) return false;
+  Position before = pos;
+  before.board[victim] = EMPTY;
+  before.board[origin] = white ? BLACK_PAWN : WHITE_PAWN;
+  recompute_position(before);
+  return white ? !in_check<WHITE>(before) : !in_check<BLACK>(before);
+}
+
 }  // namespace
 
 const char* position_problem(const Position& pos) {
   const Material m = count_material(pos);
-  if (m.count[WHITE_KING] != 1) return "White must have exactly one king";
-  if (m.count[BLACK_KING] != 1) return "Black must have exactly one king";
+  if (m.count[WHITE_KING] != 1) return setup_text::WHITE_KINGS;
+  if (m.count[BLACK_KING] != 1) return setup_text::BLACK_KINGS;
   for (int f = 0; f < 8; ++f) {
     const int c1 = pos.board[make_square(f, 0)], c8 = pos.board[make_square(f, 7)];
-    if (piece_type_of(c1) == PAWN || piece_type_of(c8) == PAWN) return "pawn on the first or last rank";
+    if (piece_type_of(c1) == PAWN || piece_type_of(c8) == PAWN) return setup_text::PAWN_ON_BACK_RANK;
   }
-  if (!material_reachable(m, WHITE)) return "White has more pieces than a game can reach";
-  if (!material_reachable(m, BLACK)) return "Black has more pieces than a game can reach";
-  if (pos.sideToMove == WHITE ? in_check<BLACK>(pos) : in_check<WHITE>(pos)) return "the side not to move is in check";
+  if (!material_reachable(m, WHITE)) return setup_text::WHITE_MATERIAL;
+  if (!material_reachable(m, BLACK)) return setup_text::BLACK_MATERIAL;
+  if (pos.sideToMove == WHITE ? in_check<BLACK>(pos) : in_check<WHITE>(pos)) return setup_text::OTHER_SIDE_IN_CHECK;
   return nullptr;
 }
 
@@ -52,10 +67,10 @@ int drop_impossible_rights(Position& pos, const char* notes[5]) {
     const char* note;
   };
   static constexpr Right rights[4] = {
-      {E1, H1, WHITE_KING, WHITE_ROOK, "castling right K dropped: king or rook not on its home square"},
-      {E1, A1, WHITE_KING, WHITE_ROOK, "castling right Q dropped: king or rook not on its home square"},
-      {E8, H8, BLACK_KING, BLACK_ROOK, "castling right k dropped: king or rook not on its home square"},
-      {E8, A8, BLACK_KING, BLACK_ROOK, "castling right q dropped: king or rook not on its home square"},
+      {E1, H1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_K},
+      {E1, A1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_Q},
+      {E8, H8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_k},
+      {E8, A8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_q},
   };
   int n = 0;
   for (const Right& r : rights) {
@@ -73,7 +88,10 @@ int drop_impossible_rights(Position& pos, const char* notes[5]) {
                     pos.board[victim] == (white ? BLACK_PAWN : WHITE_PAWN);
     if (!ok) {
       pos.epSquare = 0;
-      notes[n++] = "en-passant square dropped: no pawn can be taken there";
+      notes[n++] = setup_text::EN_PASSANT;
+    } else if (!double_step_possible(pos, e)) {
+      pos.epSquare = 0;
+      notes[n++] = setup_text::EN_PASSANT_UNREACHABLE;
     }
   }
   return n;

@@ -31,6 +31,7 @@ struct HistoryTable {
 };
 
 template <class B> struct SearchShared;
+template <class B> struct HelperPool;  // the helper threads (shell/threads.h)
 
 // One searching thread. B is the board: B::Position, B::Move, B::MaterialTable, B::PawnTable.
 template <class B> struct SearchContext {
@@ -90,6 +91,7 @@ template <class B> struct SearchShared {
   std::FILE* out = stdout;          // where the main thread reports
   std::atomic<int> state{PARK};
   SearchContext<B>* helpers[3] = {nullptr, nullptr, nullptr};
+  HelperPool<B>* pool = nullptr;    // set by the shell when it runs helper threads
 };
 
 // The reset of limits and results done at initialisation and at every search start.

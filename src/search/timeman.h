@@ -36,7 +36,8 @@ template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std:
 template <class B> void check_time(SearchContext<B>& ctx) {
   SearchShared<B>* shared = ctx.shared;
   if (ctx.thread_index != 3) {
-    if (shared != nullptr && shared->state.load(std::memory_order_acquire) == SearchShared<B>::STOP) ctx.stop = 1;
+    // Stop, or the end of the helper threads.
+    if (shared != nullptr && shared->state.load(std::memory_order_acquire) >= SearchShared<B>::STOP) ctx.stop = 1;
     return;
   }
   const int elapsed = elapsed_ms(ctx);

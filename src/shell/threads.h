@@ -1,22 +1,215 @@
-// The hand-over between the main thread and the helper threads at the start and end of a
-// search. The engine searches with the main thread alone for now: no helper thread is
-// created, so every step below has nothing to do and Threads only changes the option line.
+// The helper threads: three threads created at start-up that search the main thread's
+// position beside it, without limits and without output, sharing only the transposition
+// table. ThreadCount - 1 of them join a search.
+//
+// Per helper three auto-reset signals (binary semaphores): started (the thread runs), ready
+// (it is idle and about to wait for go) and go (it may read the shared state). One mutex
+// guards the shared state and the published copy of the position. Nothing spins.
+//
+// The main thread keeps, per helper, whether it "holds" it: it has taken the helper's ready
+// signal and not yet given go, so the helper is waiting and touches nothing. Every ready is
+// taken once and followed by at most one go, which keeps both signals at most 1.
 #pragma once
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <system_error>
+#include <thread>
+
 #include "search/context.h"
+#include "shell/timecontrol.h"
+
+namespace quenfel {
+
+template <class B> struct HelperPool {
+  struct Helper {
+    std::binary_semaphore started{0};
+    std::binary_semaphore ready{0};
+    std::binary_semaphore go{0};
+    std::thread thread;
+    std::unique_ptr<SearchContext<B>> ctx;
+    bool held = false;  // main thread only
+  };
+
+  std::mutex mutex;  // the shared state's changes and `published`
+  std::unique_ptr<typename B::Position> published;
+  Helper helpers[3];
+  int started = 0;  // helpers whose thread runs (all three unless the system refused a thread)
+  SearchShared<B>* shared = nullptr;
+
+  HelperPool() = default;
+  HelperPool(const HelperPool&) = delete;
+  HelperPool& operator=(const HelperPool&) = delete;
+  ~HelperPool();
+};
+
+}  // namespace quenfel
 
 namespace quenfel::shell {
 
-template <class B> void create_helper_threads(SearchShared<B>&) {}
+template <class B> void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared);
+template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& limits);
 
-// Waits until the active helpers are idle and parks them.
-template <class B> void park_helpers(SearchContext<B>&) {}
-// Copies the main thread's position to the hand-over copy.
-template <class B> void publish_position(SearchContext<B>&) {}
+namespace detail {
+
+template <class B> void set_state(HelperPool<B>& pool, int state) {
+  std::lock_guard<std::mutex> lock(pool.mutex);
+  pool.shared->state.store(state, std::memory_order_release);
+}
+
+template <class B> int read_state(HelperPool<B>& pool) {
+  std::lock_guard<std::mutex> lock(pool.mutex);
+  return pool.shared->state.load(std::memory_order_relaxed);
+}
+
+// Waits until helper i is idle and keeps it waiting.
+template <class B> void hold(typename HelperPool<B>::Helper& h) {
+  if (h.held) return;
+  h.ready.acquire();
+  h.held = true;
+}
+
+template <class B> void send_go(typename HelperPool<B>::Helper& h) {
+  h.held = false;
+  h.go.release();
+}
+
+// Helpers that join a search of the main thread.
+template <class B> int active_helpers(const HelperPool<B>& pool) {
+  int n = pool.shared->options != nullptr ? pool.shared->options->thread_count - 1 : 0;
+  if (n > pool.started) n = pool.started;
+  return n < 0 ? 0 : n;
+}
+
+template <class B> HelperPool<B>* pool_of(SearchContext<B>& ctx) {
+  if (ctx.thread_index != 3 || ctx.shared == nullptr) return nullptr;
+  HelperPool<B>* pool = ctx.shared->pool;
+  return pool != nullptr && pool->started > 0 ? pool : nullptr;
+}
+
+// The helper thread: waits for go, then does what the shared state says, until state 3.
+template <class B> void helper_main(typename HelperPool<B>::Helper& h, HelperPool<B>& pool) {
+  SearchContext<B>& ctx = *h.ctx;
+  SearchLimits limits;  // no depth, no clock: only the shared state ends the search
+  limits.wait_for_stop = 1;
+  h.started.release();
+  while (!ctx.quit) {
+    h.ready.release();
+    h.go.acquire();
+    switch (read_state(pool)) {
+      case SearchShared<B>::SEARCH: start_search(ctx, limits); break;
+      case SearchShared<B>::END: ctx.quit = 1; break;
+      default: break;  // park or stop: wait again
+    }
+  }
+}
+
+}  // namespace detail
+
+// At start-up: the published position, the shared state, and the three helpers with their
+// own contexts and caches, each started and waited for. A thread the system refuses leaves
+// the helpers before it; the engine then searches with fewer threads.
+template <class B> void create_helper_threads(SearchShared<B>& shared) {
+  HelperPool<B>* pool = shared.pool;
+  if (pool == nullptr || pool->started > 0) return;
+  pool->shared = &shared;
+  pool->published = std::make_unique<typename B::Position>();
+  set_start_position(*pool->published);
+  shared.state.store(SearchShared<B>::PARK, std::memory_order_relaxed);
+  for (int i = 0; i < 3; ++i) {
+    auto& h = pool->helpers[i];
+    h.ctx = std::make_unique<SearchContext<B>>();
+    init_search_context(i, *h.ctx, &shared);
+    try {
+      h.thread = std::thread(detail::helper_main<B>, std::ref(h), std::ref(*pool));
+    } catch (const std::system_error&) {
+      h.ctx.reset();
+      break;
+    }
+    h.started.acquire();
+    shared.helpers[i] = h.ctx.get();
+    pool->started = i + 1;
+  }
+}
+
+// Waits until every helper is idle and keeps them all waiting: afterwards nothing but the
+// main thread touches the table or the options until the next search releases helpers.
+template <class B> void park_all_helpers(SearchShared<B>& shared) {
+  HelperPool<B>* pool = shared.pool;
+  if (pool == nullptr) return;
+  for (int i = 0; i < pool->started; ++i) detail::hold<B>(pool->helpers[i]);
+}
+
+// Waits until the helpers are idle (every helper that may still be finishing the previous
+// search, not only the active ones) and parks them: the active ones see state 0 and wait
+// again, the others stay held.
+template <class B> void park_helpers(SearchContext<B>& ctx) {
+  HelperPool<B>* pool = detail::pool_of(ctx);
+  if (pool == nullptr) return;
+  for (int i = 0; i < pool->started; ++i) detail::hold<B>(pool->helpers[i]);
+  const int n = detail::active_helpers(*pool);
+  if (n == 0) return;
+  detail::set_state(*pool, SearchShared<B>::PARK);
+  for (int i = 0; i < n; ++i) detail::send_go<B>(pool->helpers[i]);
+}
+
+// Copies the main thread's position (after its rebuild) to the hand-over copy.
+template <class B> void publish_position(SearchContext<B>& ctx) {
+  HelperPool<B>* pool = detail::pool_of(ctx);
+  if (pool == nullptr || detail::active_helpers(*pool) == 0) return;
+  std::lock_guard<std::mutex> lock(pool->mutex);
+  *pool->published = ctx.pos;
+}
+
 // Sends the active helpers into their search.
-template <class B> void release_helpers(SearchContext<B>&) {}
-// Tells the helpers that the search is over; does not wait for them.
-template <class B> void stop_helpers(SearchContext<B>&) {}
+template <class B> void release_helpers(SearchContext<B>& ctx) {
+  HelperPool<B>* pool = detail::pool_of(ctx);
+  if (pool == nullptr) return;
+  const int n = detail::active_helpers(*pool);
+  if (n == 0) return;
+  for (int i = 0; i < n; ++i) {
+    detail::hold<B>(pool->helpers[i]);
+    // The helper resets it too; done here so that no report of this search sees the count
+    // of the previous one.
+    pool->helpers[i].ctx->nodes.store(0, std::memory_order_relaxed);
+  }
+  detail::set_state(*pool, SearchShared<B>::SEARCH);
+  for (int i = 0; i < n; ++i) detail::send_go<B>(pool->helpers[i]);
+}
+
+// Tells the helpers that the search is over; they stop within their next poll interval.
+// Does not wait for them (the next park does).
+template <class B> void stop_helpers(SearchContext<B>& ctx) {
+  HelperPool<B>* pool = detail::pool_of(ctx);
+  if (pool == nullptr || detail::active_helpers(*pool) == 0) return;
+  detail::set_state(*pool, SearchShared<B>::STOP);
+}
+
 // A helper's step in the hand-over: take the published position.
-template <class B> void take_published_position(SearchContext<B>&) {}
+template <class B> void take_published_position(SearchContext<B>& ctx) {
+  HelperPool<B>* pool = ctx.shared != nullptr ? ctx.shared->pool : nullptr;
+  if (pool == nullptr || pool->published == nullptr) return;
+  std::lock_guard<std::mutex> lock(pool->mutex);
+  ctx.pos = *pool->published;
+}
+
+// Ends every helper thread and waits for it: state 3 (a helper still searching stops on it
+// too), then go to each once it is idle, then join. Frees the helpers' caches.
+template <class B> void end_helper_threads(HelperPool<B>& pool) {
+  if (pool.started == 0) return;
+  detail::set_state(pool, SearchShared<B>::END);
+  for (int i = 0; i < pool.started; ++i) {
+    auto& h = pool.helpers[i];
+    detail::hold<B>(h);
+    detail::send_go<B>(h);
+    h.thread.join();
+    pool.shared->helpers[i] = nullptr;
+    h.ctx->material_table.reset();
+    h.ctx->pawn_table.reset();
+  }
+  pool.started = 0;
+}
 
 }  // namespace quenfel::shell
+
+template <class B> quenfel::HelperPool<B>::~HelperPool() { shell::end_helper_threads(*this); }

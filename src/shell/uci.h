@@ -34,6 +34,7 @@ template <class B> struct Engine {
   Options options;
   TransTable tt;
   SearchShared<B> shared;
+  HelperPool<B> pool;                  // ends and joins the helper threads before the rest goes
   std::unique_ptr<Context> main;       // thread_index 3, owned by the command loop
   std::unique_ptr<Position> scratch;   // a FEN is read here and taken only when it is sound
   std::FILE* out = stdout;
@@ -82,12 +83,35 @@ template <class B> void print_options(Engine<B>& e) {
   std::fflush(out);
 }
 
+// A new table of hash_mb MB (empty, generation 0). When the memory cannot be had the old
+// table stays in use, and a line says so.
+template <class B> void resize_hash(Engine<B>& e, int hash_mb) {
+  std::size_t p = 16;
+  while (p * 2 <= static_cast<std::size_t>(hash_mb)) p *= 2;
+  if (e.tt.allocated() && e.tt.entry_count() == p * 65536 + 4) {  // same size: no second table at once
+    e.tt.clear();
+    e.options.hash_size = hash_mb;
+    return;
+  }
+  if (e.tt.allocate(hash_mb)) {
+    e.options.hash_size = hash_mb;
+    return;
+  }
+  if (e.tt.allocated())
+    std::fprintf(e.out, "info string no memory for a %d MB hash table, the table stays at %d MB\n", hash_mb,
+                 e.options.hash_size);
+  else
+    std::fprintf(e.out, "info string no memory for a %d MB hash table, searching without one\n", hash_mb);
+  std::fflush(e.out);
+}
+
 template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
   auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+  // Helpers may still be finishing the last search, and they read the table and MultiPV:
+  // wait until all three are idle before anything changes.
+  park_all_helpers(e.shared);
   if (name == "Hash") {
-    e.options.hash_size = clamp(parse_number(value), 16, 512);
-    e.tt.free();
-    e.tt.allocate(e.options.hash_size);
+    resize_hash(e, clamp(parse_number(value), 16, 512));
   } else if (name == "Threads") {
     e.options.thread_count = clamp(parse_number(value), 1, 4);
   } else if constexpr (B::MULTIPV) {
@@ -308,14 +332,19 @@ template <class B> void startup(Engine<B>& e, CommandInput& standard_input, std:
   e.shared.options = &e.options;
   e.shared.input = &standard_input;
   e.shared.out = out;
+  e.shared.pool = &e.pool;
   e.scratch = std::make_unique<typename B::Position>();
   e.main = std::make_unique<SearchContext<B>>();
   init_search_context(3, *e.main, &e.shared);
   create_helper_threads(e.shared);
-  e.tt.allocate(e.options.hash_size);
+  if (!e.tt.allocate(e.options.hash_size)) {
+    std::fprintf(out, "info string no memory for a %d MB hash table, searching without one\n", e.options.hash_size);
+    std::fflush(out);
+  }
 }
 
 template <class B> void shutdown(Engine<B>& e) {
+  end_helper_threads(e.pool);
   e.main->material_table.reset();
   e.main->pawn_table.reset();
   e.tt.free();

@@ -311,13 +311,9 @@ TEST(BitboardMovegen, GeneratorsAgreeOverRandomGames) {
 
 // Moves generated in earlier positions of the same game (and so for either colour) are
 // tested against the current position: move_generated is exactly list membership, and
-// move_valid agrees with it for every move of the side to move. The one shape both tests
-// see differently is a stored ordinary pawn capture onto a square that has become the
-// en-passant square: move_valid accepts it (its rule looks at the squares only), while no
-// generator emits that word without the special bit; stored killers are quiet, so the
-// search never meets it.
+// move_valid agrees with it for every move of the side to move (a plain pawn capture onto
+// what has become the en-passant square included: only the en-passant word is valid there).
 template <int Us> void check_stored(const Position& pos, const std::vector<Move>& pool) {
-  constexpr int Them = Us ^ 24;
   Move caps[MAX_MOVES], quiets[MAX_MOVES];
   const int nc = gen_captures<Us>(pos, caps);
   const int nq = gen_quiets<Us>(pos, quiets);
@@ -327,11 +323,7 @@ template <int Us> void check_stored(const Position& pos, const std::vector<Move>
   for (const Move m : pool) {
     const bool generated = here.count(raw(m)) != 0;
     ASSERT_EQ(move_generated<Us>(pos, m) == 1, generated) << move_text(m);
-    const bool ep_shape = moving_type(m) == PAWN && captured_code(m) == (Them | PAWN) && !is_special(m) &&
-                          to_sq(m) == pos.epSquare;
-    if (!ep_shape) {
-      ASSERT_EQ(move_valid<Us>(pos, m) == 1, generated) << move_text(m);
-    }
+    ASSERT_EQ(move_valid<Us>(pos, m) == 1, generated) << move_text(m);
   }
 }
 

@@ -50,5 +50,4 @@ TEST(EvalTool, RejectsBadPositions) {
   EXPECT_EQ(run_tool("eval 4k3/8/8/8/8/8/8/4K2r w - -").status, 0);        // side to move in check is fine
   EXPECT_EQ(run_tool("eval 4k3/8/8/8/8/8/8/4K2r b - -").status, 2);        // the side not to move in check
   EXPECT_EQ(run_tool("eval").status, 2);
-  EXPECT_EQ(run_tool("--board bitboard eval 4k3/8/8/8/8/8/8/4K3 w - -").status, 2);
 }

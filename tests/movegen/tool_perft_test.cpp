@@ -84,7 +84,6 @@ TEST(ToolPerft, RejectsBadInput) {
       "perft 2 rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",  // not eight squares a rank
       "perft 2 rnbqkbnr/pppppppp w",                      // too few fields
       "perft 1 4k3/4R3/8/8/8/8/8/4K3 w - - 0 1",          // the side not to move is in check
-      "--board bitboard perft 2",
   };
   for (const char* args : bad) {
     const ToolRun r = run_tool(args);

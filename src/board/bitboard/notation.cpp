@@ -1,5 +1,7 @@
 #include "board/bitboard/notation.h"
 
+#include <cstring>
+
 #include "movegen/bitboard/movegen.h"
 
 namespace quenfel::bitboard {
@@ -75,10 +77,10 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
     const char c = *p;
     if (c == '-') pos.epSquare = NO_SQUARE;
     else if (c >= 'a' && c <= 'h') pos.epSquare = 16 + (c - 'a');
-    else if (c == '6' && pos.epSquare >= 16 && pos.epSquare < 24) pos.epSquare += 24;
+    else if (c == '6') pos.epSquare += 24;
   }
   // Only a rank-3 or rank-6 square (or none) can be an en-passant target; anything else
-  // left from an earlier position is dropped.
+  // (a repeated '6', a value left from an earlier position) is dropped.
   if (!((pos.epSquare >= 16 && pos.epSquare < 24) || (pos.epSquare >= 40 && pos.epSquare < 48)))
     pos.epSquare = NO_SQUARE;
 
@@ -107,6 +109,10 @@ Move text_to_move(Position& pos, const char* text) {
 }
 
 void move_to_text(char* buffer, Move m) {
+  if (m == NO_MOVE) {  // a1a1 is no move; the protocol's null move is 0000
+    std::memcpy(buffer, "0000", 5);
+    return;
+  }
   const int f = from_sq(m), t = to_sq(m);
   buffer[0] = file_char(f);
   buffer[1] = rank_char(f);

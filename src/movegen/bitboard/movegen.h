@@ -107,9 +107,9 @@ template <int Us> inline bool in_check(const Position& pos) {
 // reach, the side not to move in check.
 const char* position_problem(const Position& pos);
 // Drops castling rights whose king and rook are not on their home squares, and an
-// en-passant square that is not on the right rank for the side to move with an enemy pawn
-// in front of it. Writes one short description per drop into notes (at most 5) and returns
-// how many it wrote.
+// en-passant square that is not an empty square on the right rank for the side to move with
+// an enemy pawn in front of it. Writes one short description per drop into notes (at most 5)
+// and returns how many it wrote.
 int drop_impossible_rights(Position& pos, const char* notes[5]);
 
 }  // namespace quenfel::bitboard

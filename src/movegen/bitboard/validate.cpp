@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "movegen/bitboard/emit.h"
+#include "core/setup_text.h"
 
 namespace quenfel::bitboard {
 
@@ -17,8 +18,11 @@ template <int Us> int move_valid(const Position& pos, Move m) {
   switch (type) {
     case PAWN:
       if (x != 0) {
-        if (pos.board[t] != EMPTY) return x == pos.board[t];
-        return x == (Them | PAWN) && t == pos.epSquare && pos.board[t - S::Up] == (Them | PAWN);
+        // A capture word and an en-passant word to the same square differ only in the
+        // special bit, and make-move goes by that bit: each is valid only in its own
+        // situation.
+        if (pos.board[t] != EMPTY) return x == pos.board[t] && !is_special(m);
+        return is_special(m) && x == (Them | PAWN) && t == pos.epSquare && pos.board[t - S::Up] == (Them | PAWN);
       }
       if (t - f == S::Up) return pos.board[t] == EMPTY;
       return pos.board[t] == EMPTY && pos.board[t - S::Up] == EMPTY;
@@ -104,6 +108,20 @@ bool material_impossible(const Position& pos, int colour) {
   return extra > 8 - count[PAWN];
 }
 
+// The double step that left en-passant square e: its start square is empty, and before it
+// the side now to move was not in check (else the capture could uncover a check that no
+// game can produce, and the evasions would play an illegal move).
+bool double_step_possible(const Position& pos, int e) {
+  const bool white = pos.sideToMove == WHITE;
+  const int origin = white ? e + 8 : e - 8, victim = white ? e - 8 : e + 8;
+  if (pos.board[origin] != EMPTY) return false;
+  Position before = pos;
+  before.board[victim] = EMPTY;
+  before.board[origin] = white ? BLACK_PAWN : WHITE_PAWN;
+  recompute_position(before);
+  return white ? !in_check<WHITE>(before) : !in_check<BLACK>(before);
+}
+
 }  // namespace
 
 const char* position_problem(const Position& pos) {
@@ -112,15 +130,15 @@ const char* position_problem(const Position& pos) {
     const int code = pos.board[sq];
     if (code == WHITE_KING) ++white_kings;
     if (code == BLACK_KING) ++black_kings;
-    if ((code & 7) == PAWN && (sq < 8 || sq >= 56)) return "pawn on the first or last rank";
+    if ((code & 7) == PAWN && (sq < 8 || sq >= 56)) return setup_text::PAWN_ON_BACK_RANK;
   }
-  if (white_kings != 1) return "white needs exactly one king";
-  if (black_kings != 1) return "black needs exactly one king";
-  if (material_impossible(pos, WHITE)) return "white material no game can reach";
-  if (material_impossible(pos, BLACK)) return "black material no game can reach";
+  if (white_kings != 1) return setup_text::WHITE_KINGS;
+  if (black_kings != 1) return setup_text::BLACK_KINGS;
+  if (material_impossible(pos, WHITE)) return setup_text::WHITE_MATERIAL;
+  if (material_impossible(pos, BLACK)) return setup_text::BLACK_MATERIAL;
   const bool other_in_check = pos.sideToMove == WHITE ? attacked_by<WHITE>(pos, pos.black.kingSquare)
                                                       : attacked_by<BLACK>(pos, pos.white.kingSquare);
-  if (other_in_check) return "the side not to move is in check";
+  if (other_in_check) return setup_text::OTHER_SIDE_IN_CHECK;
   return nullptr;
 }
 
@@ -130,10 +148,10 @@ int drop_impossible_rights(Position& pos, const char* notes[5]) {
     const char* note;
   };
   static constexpr Right rights[4] = {
-      {E1, H1, WHITE_KING, WHITE_ROOK, "white king-side castling dropped"},
-      {E1, A1, WHITE_KING, WHITE_ROOK, "white queen-side castling dropped"},
-      {E8, H8, BLACK_KING, BLACK_ROOK, "black king-side castling dropped"},
-      {E8, A8, BLACK_KING, BLACK_ROOK, "black queen-side castling dropped"},
+      {E1, H1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_K},
+      {E1, A1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_Q},
+      {E8, H8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_k},
+      {E8, A8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_q},
   };
   int n = 0;
   for (const Right& r : rights) {
@@ -146,10 +164,15 @@ int drop_impossible_rights(Position& pos, const char* notes[5]) {
     const bool white = pos.sideToMove == WHITE;
     const int ep = pos.epSquare;
     const bool rank_ok = white ? (ep >= 40 && ep < 48) : (ep >= 16 && ep < 24);
-    const bool pawn_ok = rank_ok && pos.board[white ? ep - 8 : ep + 8] == (white ? BLACK_PAWN : WHITE_PAWN);
+    // The square a pawn has just passed is empty; en passant onto a piece would wreck the board.
+    const bool pawn_ok = rank_ok && pos.board[ep] == EMPTY &&
+                         pos.board[white ? ep - 8 : ep + 8] == (white ? BLACK_PAWN : WHITE_PAWN);
     if (!pawn_ok) {
       pos.epSquare = NO_SQUARE;
-      notes[n++] = "en-passant square dropped";
+      notes[n++] = setup_text::EN_PASSANT;
+    } else if (!double_step_possible(pos, ep)) {
+      pos.epSquare = NO_SQUARE;
+      notes[n++] = setup_text::EN_PASSANT_UNREACHABLE;
     }
   }
   return n;

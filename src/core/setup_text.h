@@ -1,0 +1,20 @@
+// What the position checks of both boards say about a position from outside (FEN).
+#pragma once
+
+namespace quenfel::setup_text {
+
+inline constexpr const char* WHITE_KINGS = "White must have exactly one king";
+inline constexpr const char* BLACK_KINGS = "Black must have exactly one king";
+inline constexpr const char* PAWN_ON_BACK_RANK = "pawn on the first or last rank";
+inline constexpr const char* WHITE_MATERIAL = "White has more pieces than a game can reach";
+inline constexpr const char* BLACK_MATERIAL = "Black has more pieces than a game can reach";
+inline constexpr const char* OTHER_SIDE_IN_CHECK = "the side not to move is in check";
+inline constexpr const char* CASTLE_K = "castling right K dropped: king or rook not on its home square";
+inline constexpr const char* CASTLE_Q = "castling right Q dropped: king or rook not on its home square";
+inline constexpr const char* CASTLE_k = "castling right k dropped: king or rook not on its home square";
+inline constexpr const char* CASTLE_q = "castling right q dropped: king or rook not on its home square";
+inline constexpr const char* EN_PASSANT = "en-passant square dropped: no pawn can be taken there";
+inline constexpr const char* EN_PASSANT_UNREACHABLE =
+    "en-passant square dropped: the double step that would have made it was not possible";
+
+}  // namespace quenfel::setup_text

@@ -1,0 +1,21 @@
+// Stored moves judged by both boards over random games (the judging is in stored.h).
+#include <gtest/gtest.h>
+
+#include "stored.h"
+
+namespace quenfel::diffgen {
+namespace {
+
+TEST(DiffStoredMoves, ValidationAgreesOnWordsFromOtherPositions) {
+  StoredCounts n;
+  check_stored_moves(77, 160, 140, n);
+  EXPECT_GE(n.positions, 10000);
+  EXPECT_GT(n.valid_en_passant, 20);
+  EXPECT_GT(n.valid_castling, 200);
+  EXPECT_GT(n.valid_promotions, 200);
+  EXPECT_GT(n.capture_word_on_ep_square, 0);
+  EXPECT_GT(n.ep_word_on_occupied, 0);
+}
+
+}  // namespace
+}  // namespace quenfel::diffgen
