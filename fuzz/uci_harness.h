@@ -151,6 +151,8 @@ template <class B> class UciHarness {
   // Every input starts from the state after start-up.
   void reset() {
     Engine& e = *engine_;
+    // Helpers may still be finishing the last search: nothing changes before they are idle.
+    quenfel::shell::park_all_helpers(e.shared);
     e.file_depth = 0;
     if (e.options.hash_size != 16 || !e.tt.allocated()) e.tt.allocate(16);
     e.options = quenfel::Options{};
