@@ -1,12 +1,19 @@
 // The FEN reader of one board (FUZZ_BITBOARD picks the bitboard board) fed arbitrary
 // fields: read_fen, position_problem and drop_impossible_rights as the position command
 // uses them, then on every accepted position the generator checks, the stored-move tests
-// against moves of other positions, a move-text round trip, and the same one ply deeper.
+// against moves of other positions, a move-text round trip, the evaluation and the
+// exchange tests of every move, and the generator checks one ply deeper.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "board_checks.h"
+#ifdef FUZZ_BITBOARD
+#include "eval/bitboard/evaluate.h"
+#else
+#include "eval/evaluate.h"
+#endif
 
 namespace {
 
@@ -27,6 +34,37 @@ void add_stored(const char* placement, const char* side, const char* castling, c
   pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
 }
 
+std::unique_ptr<board::MaterialTable> material_table;
+std::unique_ptr<board::PawnTable> pawn_table;
+
+// What the search asks of the evaluation in any position it can reach: a value short of
+// the mate scores in every window, the term breakdown adding up to the full-window value,
+// and the exchange and pawn-push tests on every legal move.
+template <int Us> void check_eval(const Position& pos, const MoveList& legal) {
+  board::MaterialTable& mt = *material_table;
+  board::PawnTable& pt = *pawn_table;
+  const int full = board::evaluate(pos, mt, pt, -MATE, MATE);
+  FUZZ_CHECK(full > -MATE_BOUND && full < MATE_BOUND);
+  board::EvalTerms terms;
+  board::evaluate_terms(pos, mt, pt, terms);
+  FUZZ_CHECK(terms.value == full);
+  for (const int window : {50, 400}) {
+    const int v = board::evaluate(pos, mt, pt, full - window, full + window);
+    FUZZ_CHECK(v > -MATE_BOUND && v < MATE_BOUND);
+  }
+  const int win = board::can_win(pos);
+  FUZZ_CHECK((win & ~24) == 0);
+  for (std::uint32_t word : legal) {
+    const Move m = static_cast<Move>(word);
+    const int exchange = board::see<Us>(pos, m);
+    FUZZ_CHECK(exchange > -2 * eval::SEE_KING && exchange < 2 * eval::SEE_KING);
+    (void)board::capture_ok<Us>(pos, m);
+    (void)board::recapture_gains<Us>(pos, m);
+    (void)board::passer_push<Us>(pos, m);
+    (void)board::safe_push7<Us>(pos, m);
+  }
+}
+
 void check_round_trip(Position& pos, const MoveList& legal) {
   for (std::uint32_t word : legal) {
     char text[8];
@@ -38,7 +76,9 @@ void check_round_trip(Position& pos, const MoveList& legal) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  init_board();
+  board::init_engine_tables();
+  material_table = board::new_material_table();
+  pawn_table = board::new_pawn_table();
   add_stored("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-");
   add_stored("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq", "-");
   add_stored("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "b", "KQkq", "-");
@@ -74,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MoveList legal = checked_legal_moves(pos);
   check_stored_moves(pos, stored[pos.sideToMove == WHITE ? 0 : 1]);
   check_round_trip(pos, legal);
+  if (pos.sideToMove == WHITE) check_eval<WHITE>(pos, legal);
+  else check_eval<BLACK>(pos, legal);
   const Position before = pos;
   for (std::uint32_t word : legal) {
     const Move m = static_cast<Move>(word);
