@@ -1,34 +1,17 @@
 // quenfel-tool eval, run as a program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "common/tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  std::string out;
-  int status;
-};
+using tool_test::run_tool;
+using tool_test::ToolRun;
 
-ToolRun run_tool(const std::string& args) {
-  const std::string cmd = std::string(QUENFEL_BUILD_DIR) + "/quenfel-tool " + args + " 2>/dev/null";
-  ToolRun r{"", -1};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string last_line(const std::string& s) {
-  std::string t = s;
-  while (!t.empty() && t.back() == '\n') t.pop_back();
-  return t.substr(t.rfind('\n') + 1);
-}
+using tool_test::last_line;
 
 }  // namespace
 

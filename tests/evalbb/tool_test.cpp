@@ -1,28 +1,15 @@
 // quenfel-tool --board bitboard eval, run as a program: the same report as the mailbox board.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "common/tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  std::string out;
-  int status;
-};
-
-ToolRun run_tool(const std::string& args) {
-  const std::string cmd = std::string(QUENFEL_BUILD_DIR) + "/quenfel-tool " + args + " 2>/dev/null";
-  ToolRun r{"", -1};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using tool_test::run_tool;
+using tool_test::ToolRun;
 
 TEST(EvalToolBitboard, SameReportAsTheMailbox) {
   const char* fens[] = {

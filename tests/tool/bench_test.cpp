@@ -1,30 +1,17 @@
 // quenfel-tool bench, run as a program: the node count is a signature of the search, so two
 // runs give the same count, and the output has its fixed shape.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
 
+#include "common/tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  std::string out;
-  int status;
-};
-
-ToolRun run_tool(const std::string& args) {
-  const std::string cmd = std::string(QUENFEL_BUILD_DIR) + "/quenfel-tool " + args + " 2>/dev/null";
-  ToolRun r{"", -1};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using tool_test::run_tool;
+using tool_test::ToolRun;
 
 // The node count of the last line "nodes N nps M", or -1.
 long long bench_nodes(const std::string& out, int* lines) {
