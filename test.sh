@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds quenfel and runs every test: the Release suite (slow perft and game tests included),
 # then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded
-# tests under ThreadSanitizer.
+# tests under ThreadSanitizer, then the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -40,4 +40,7 @@ if compgen -G "build-tsan/tsan-reports/report.*" > /dev/null; then
   cat build-tsan/tsan-reports/report.*
   status=1
 fi
+
+# The libFuzzer targets, each for a bounded time (clang, build-fuzz/).
+FUZZ_SECONDS=${FUZZ_SECONDS:-45} fuzz/run.sh || status=1
 exit $status

@@ -155,7 +155,8 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
     }
     if (ctx.depth_limited && ctx.root_depth >= ctx.depth_limit && !ctx.wait_for_stop) ctx.stop = 1;
     if (ctx.time_limited) {
-      const int t = ctx.target_time;
+      // 64-bit: a target from a clock of some weeks times 60 does not fit in 32 bits.
+      const std::int64_t t = ctx.target_time;
       if (elapsed >= t * 20 / 100 && ctx.easy_move && !ctx.wait_for_stop) ctx.stop = 1;
       if (elapsed >= t * 60 / 100 && !ctx.last_score_dropped && !ctx.best_changed && !ctx.wait_for_stop) ctx.stop = 1;
       if (elapsed >= t && !ctx.last_score_dropped && !ctx.wait_for_stop) {

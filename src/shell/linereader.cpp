@@ -45,7 +45,7 @@ std::unique_ptr<LineReader> LineReader::open_file(const char* path) {
 
 bool LineReader::input_waiting() {
   if (begin_ < end_) return true;
-  if (eof_) return false;
+  if (eof_) return !end_reported_;
   pollfd p{fd_, POLLIN, 0};
   int r;
   do {
@@ -100,7 +100,10 @@ bool LineReader::read_line(std::string_view& line) {
       break;
     }
     if (!fill()) {
-      if (avail == 0) return false;
+      if (avail == 0) {
+        end_reported_ = true;
+        return false;
+      }
       length = consumed = avail;  // the last line, without a newline
       break;
     }

@@ -39,7 +39,8 @@ class LineReader final : public CommandInput {
   static std::unique_ptr<LineReader> open_file(const char* path);
 
   // Bytes are buffered already, or a read would not block (data or end of input waits).
-  // After the end of input has been read, false unless buffered bytes remain.
+  // The end of input counts as waiting until a read has reported it, also when it was met
+  // while the last line (one without a newline) was read; after that, false.
   bool input_waiting() override;
   // The next line split into tokens (views valid until the next call, NUL-terminated).
   // False at end of input.
@@ -55,6 +56,7 @@ class LineReader final : public CommandInput {
   int fd_;
   bool owns_fd_;
   bool eof_ = false;
+  bool end_reported_ = false;  // a read has returned false at the end of input
   std::vector<char> buffer_;
   std::size_t begin_ = 0;    // first unread byte
   std::size_t end_ = 0;      // one past the last buffered byte

@@ -1,0 +1,128 @@
+// The FEN reader of one board (FUZZ_BITBOARD picks the bitboard board) fed arbitrary
+// fields: read_fen, position_problem and drop_impossible_rights as the position command
+// uses them, then on every accepted position the generator checks, the stored-move tests
+// against moves of other positions, a move-text round trip, the evaluation and the
+// exchange tests of every move, and the generator checks one ply deeper.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "board_checks.h"
+#ifdef FUZZ_BITBOARD
+#include "eval/bitboard/evaluate.h"
+#else
+#include "eval/evaluate.h"
+#endif
+
+namespace {
+
+using namespace fuzz;
+
+// Moves of varied positions (castling, en passant, promotions, checks) for each colour,
+// as the search may hold them as killers from elsewhere.
+MoveList stored[2];
+Position bases[2];
+
+void add_stored(const char* placement, const char* side, const char* castling, const char* ep) {
+  static Position pos;
+  if (!load_fen(pos, placement, side, castling, ep)) std::abort();
+  MoveList moves = pseudo_legal_moves(pos);
+  MoveList& pool = stored[pos.sideToMove == WHITE ? 0 : 1];
+  pool.insert(pool.end(), moves.begin(), moves.end());
+  std::sort(pool.begin(), pool.end());
+  pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+}
+
+std::unique_ptr<board::MaterialTable> material_table;
+std::unique_ptr<board::PawnTable> pawn_table;
+
+// What the search asks of the evaluation in any position it can reach: a value short of
+// the mate scores in every window, the term breakdown adding up to the full-window value,
+// and the exchange and pawn-push tests on every legal move.
+template <int Us> void check_eval(const Position& pos, const MoveList& legal) {
+  board::MaterialTable& mt = *material_table;
+  board::PawnTable& pt = *pawn_table;
+  const int full = board::evaluate(pos, mt, pt, -MATE, MATE);
+  FUZZ_CHECK(full > -MATE_BOUND && full < MATE_BOUND);
+  board::EvalTerms terms;
+  board::evaluate_terms(pos, mt, pt, terms);
+  FUZZ_CHECK(terms.value == full);
+  for (const int window : {50, 400}) {
+    const int v = board::evaluate(pos, mt, pt, full - window, full + window);
+    FUZZ_CHECK(v > -MATE_BOUND && v < MATE_BOUND);
+  }
+  const int win = board::can_win(pos);
+  FUZZ_CHECK((win & ~24) == 0);
+  for (std::uint32_t word : legal) {
+    const Move m = static_cast<Move>(word);
+    const int exchange = board::see<Us>(pos, m);
+    FUZZ_CHECK(exchange > -2 * eval::SEE_KING && exchange < 2 * eval::SEE_KING);
+    (void)board::capture_ok<Us>(pos, m);
+    (void)board::recapture_gains<Us>(pos, m);
+    (void)board::passer_push<Us>(pos, m);
+    (void)board::safe_push7<Us>(pos, m);
+  }
+}
+
+void check_round_trip(Position& pos, const MoveList& legal) {
+  for (std::uint32_t word : legal) {
+    char text[8];
+    board::move_to_text(text, static_cast<Move>(word));
+    FUZZ_CHECK(static_cast<std::uint32_t>(board::text_to_move(pos, text)) == word);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  board::init_engine_tables();
+  material_table = board::new_material_table();
+  pawn_table = board::new_pawn_table();
+  add_stored("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-");
+  add_stored("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq", "-");
+  add_stored("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "b", "KQkq", "-");
+  add_stored("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", "w", "-", "-");
+  add_stored("r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1", "w", "kq", "-");
+  add_stored("r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R", "b", "KQ", "-");
+  add_stored("rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R", "w", "KQ", "-");
+  add_stored("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR", "w", "KQkq", "f6");
+  add_stored("rnbqkbnr/pppp1ppp/8/8/3PpP2/8/PPP1P1PP/RNBQKBNR", "b", "KQkq", "f3");
+  add_stored("1n2k3/PPP5/8/8/8/8/5ppp/3K2N1", "w", "-", "-");
+  add_stored("1n2k3/PPP5/8/8/8/8/5ppp/3K2N1", "b", "-", "-");
+  add_stored("r3k2r/8/8/8/8/8/8/R3K2R", "b", "KQkq", "-");
+  // The FEN goes over a copy of the current position, whose side to move and en-passant
+  // square stay when the fields do not set them: the start position, or one with black
+  // to move and an en-passant square.
+  bases[0] = start_position();
+  if (!load_fen(bases[1], "rnbqkbnr/pppp1ppp/8/8/3PpP2/8/PPP1P1PP/RNBQKBNR", "b", "KQkq", "f3")) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Position pos;
+  const Words w(data, size);
+  pos = bases[size & 1];
+  if (!board::read_fen(pos, w[0], w[1], w[2], w[3])) return 0;
+  if (board::position_problem(pos) != nullptr) return 0;
+  const char* notes[5] = {};
+  const int dropped = board::drop_impossible_rights(pos, notes);
+  FUZZ_CHECK(dropped >= 0 && dropped <= 5);
+  for (int i = 0; i < dropped; ++i) FUZZ_CHECK(notes[i] != nullptr);
+  check_consistent(pos);
+
+  const MoveList legal = checked_legal_moves(pos);
+  check_stored_moves(pos, stored[pos.sideToMove == WHITE ? 0 : 1]);
+  check_round_trip(pos, legal);
+  if (pos.sideToMove == WHITE) check_eval<WHITE>(pos, legal);
+  else check_eval<BLACK>(pos, legal);
+  const Position before = pos;
+  for (std::uint32_t word : legal) {
+    const Move m = static_cast<Move>(word);
+    const UndoRecord undo = make_checked(pos, m);
+    checked_legal_moves(pos);
+    unmake(pos, undo, m);
+    FUZZ_CHECK(same_position(pos, before));
+  }
+  return 0;
+}
