@@ -17,7 +17,7 @@ constexpr Window Windows[] = {{-MATE, MATE}, {-100, 100}, {250, 650}, {-900, -30
 int swap_win_bits(int r) { return ((r & 8) ? 16 : 0) | ((r & 16) ? 8 : 0); }
 
 // White's one-pawn adjustment of Black's weight carries into Black's scale, while Black's
-// adjustment of White's weight is dropped: this written rule is not colour-symmetric, so
+// adjustment of White's weight is dropped: this rule is deliberately not colour-symmetric, so
 // positions where it changes a scale cannot be compared. Everything else in the entry must
 // still mirror.
 bool scales_mirror(const MaterialEntry& a, const MaterialEntry& b) {

@@ -1,5 +1,5 @@
 // Fixed cases of the bitboard evaluation: known values from the rules, the tables' black
-// copies, and the two exchange orders in which the boards differ by their written rules.
+// copies, and the two exchange orders in which the two boards differ on purpose.
 #include "support.h"
 
 namespace evalbb_test {

@@ -42,7 +42,7 @@ bb::Bitboard bitboard_of(int count, const std::uint8_t* squares) {
   return b;
 }
 
-// Why the two exchanges may differ on a move by a written rule. Both boards take the
+// Why the two exchanges may differ on a move on purpose. Both boards take the
 // cheapest kind first, so their capturers differ in order only among pieces of one kind
 // of one side, which are worth the same; what can change is which slider behind a
 // capturer is uncovered, and when. Two orders are fixed differently on the two boards:
