@@ -5,7 +5,7 @@
 #   tests/soak/soak.sh [GAMES [TC [CONC]]]
 #     GAMES  total number of games (default 1000)
 #     TC     time control BASE_MS+INC_MS (default 3000+100)
-#     CONC   games played at the same time (default nproc/4)
+#     CONC   games played at the same time (default nproc/8: a game with pondering four-thread engines keeps eight threads busy)
 #   Environment: BUILD (build directory, default <repo>/build), SEED (default 1),
 #   KEEP_LOGS=1 keeps the per-batch logs even when nothing went wrong.
 #
@@ -23,7 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 games=${1:-1000}
 tc=${2:-3000+100}
-conc=${3:-$(( $(nproc) / 4 ))}
+conc=${3:-$(( $(nproc) / 8 ))}
 (( conc >= 1 )) || conc=1
 build=${BUILD:-$repo/build}
 seed=${SEED:-1}
