@@ -33,6 +33,12 @@ struct HistoryTable {
 template <class B> struct SearchShared;
 template <class B> struct HelperPool;  // the helper threads (shell/threads.h)
 
+// Nodes between two looks of a helper at the shared state. A helper's look is one atomic
+// load, so it looks far more often than the main thread polls input and the clock: a
+// stopped search must hand its helpers back within a fraction of a millisecond, or the
+// next move pays for their last stretch of nodes.
+inline constexpr int HELPER_POLL_INTERVAL = 256;
+
 // One searching thread. B is the board: B::Position, B::Move, B::MaterialTable, B::PawnTable.
 template <class B> struct SearchContext {
   using Position = typename B::Position;
@@ -79,6 +85,7 @@ template <class B> struct SearchContext {
   SearchShared<B>* shared = nullptr;
 
   void add_node() { nodes.store(nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  int poll_interval() const { return thread_index == 3 ? B::POLL_INTERVAL : HELPER_POLL_INTERVAL; }
 };
 
 // Shared by the main thread and the helpers. The helper protocol (park, publish, release,
@@ -109,7 +116,7 @@ template <class B> void reset_search_fields(SearchContext<B>& ctx) {
   ctx.easy_move = 0;
   ctx.score_dropped = 0;
   ctx.last_score_dropped = 0;
-  ctx.poll_countdown = B::POLL_INTERVAL;
+  ctx.poll_countdown = ctx.poll_interval();
   ctx.nodes.store(0, std::memory_order_relaxed);
   ctx.last_currmove_time = 0;
   ctx.pv_index = 0;

@@ -32,7 +32,7 @@ template <int Us, class B> inline int evaluate_for(SearchContext<B>& ctx, int al
 template <class B> inline void count_poll(SearchContext<B>& ctx) {
   ctx.add_node();
   if (--ctx.poll_countdown < 1) {
-    ctx.poll_countdown = B::POLL_INTERVAL;
+    ctx.poll_countdown = ctx.poll_interval();
     check_time(ctx);
   }
 }
