@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/random.h"
+#include "eval/common/tables.h"
 
 namespace quenfel::mailbox {
 
@@ -342,9 +343,10 @@ void trim_history(Position& pos, int keep) {
   pos.ply = keep;
 }
 
+// The piece on the origin (0 for anything else, so move 0, whose origin is off the board,
+// lands on entry 0) and the destination in a1 = 0 .. h8 = 63 numbering.
 int history_index(const Position& pos, Move m) {
-  const int code = pos.board[from_sq(m)];
-  return ((code & 7) - 1 + ((code & BLACK) ? 6 : 0)) * 64 + Square64[to_sq(m)];
+  return eval::HistoryPiece[pos.board[from_sq(m)]] * 64 + Square64[to_sq(m)];
 }
 
 }  // namespace quenfel::mailbox

@@ -18,6 +18,7 @@
 #include "board/geometry.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "common/fen_text.h"
 #include "common/random_games.h"
 #include "movegen/bitboard/movegen.h"
 #include "movegen/movegen.h"
@@ -112,38 +113,7 @@ inline bool read(bb::Position& pos, const std::string& fen) {
   return bb::read_fen(pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.en_passant.c_str());
 }
 
-// The FEN of a mailbox position (castling from the counters; counters 0 0).
-inline std::string fen_of(const mb::Position& pos) {
-  static const char letters[] = ".PNBRQK..pnbrqk";
-  std::string s;
-  for (int r = 7; r >= 0; --r) {
-    int gap = 0;
-    for (int f = 0; f < 8; ++f) {
-      const int code = pos.board[mb::make_square(f, r)];
-      if (code == EMPTY) { ++gap; continue; }
-      if (gap) s += static_cast<char>('0' + gap), gap = 0;
-      s += letters[(code & 7) + ((code & BLACK) ? 8 : 0)];
-    }
-    if (gap) s += static_cast<char>('0' + gap);
-    if (r) s += '/';
-  }
-  s += pos.sideToMove == WHITE ? " w " : " b ";
-  const int* c = pos.castleCounter;
-  std::string rights;
-  if (!c[mb::E1] && !c[mb::H1]) rights += 'K';
-  if (!c[mb::E1] && !c[mb::A1]) rights += 'Q';
-  if (!c[mb::E8] && !c[mb::H8]) rights += 'k';
-  if (!c[mb::E8] && !c[mb::A8]) rights += 'q';
-  s += rights.empty() ? "-" : rights;
-  s += ' ';
-  if (pos.epSquare) {
-    s += static_cast<char>('a' + (pos.epSquare & 15) - 4);
-    s += static_cast<char>('1' + (pos.epSquare >> 4) - 4);
-  } else {
-    s += '-';
-  }
-  return s + " 0 1";
-}
+using testing::fen_of;
 
 // Colour-dispatching wrappers.
 inline int legal(mb::Position& pos, mb::Move* list) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/random.h"
+#include "eval/common/tables.h"
 
 namespace quenfel::bitboard {
 
@@ -410,10 +411,12 @@ void trim_history(Position& pos, int keep) {
   pos.ply = keep;
 }
 
+// The piece on the origin (0 for an empty square) and the destination. Move 0 names a1 as
+// both squares; it gets entry 0 whatever stands on a1, as on the mailbox board, where its
+// origin is off the board.
 int history_index(const Position& pos, Move m) {
-  int code = pos.board[from_sq(m)];
-  if (code == EMPTY) code = pos.board[to_sq(m)];  // asked after the move was made
-  return piece_kind(code) * 64 + to_sq(m);
+  if (m == Move{}) return 0;
+  return eval::HistoryPiece[pos.board[from_sq(m)]] * 64 + to_sq(m);
 }
 
 }  // namespace quenfel::bitboard
