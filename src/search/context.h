@@ -83,6 +83,11 @@ template <class B> struct SearchContext {
   std::unique_ptr<typename B::PawnTable> pawn_table;
 
   SearchShared<B>* shared = nullptr;
+  // Helpers: the search they were handed (see SearchShared::search_id).
+  unsigned search_id = 0;
+  // Main thread: a search ended by itself while stop or ponderhit was awaited, and its best
+  // move has not been printed yet.
+  bool bestmove_withheld = false;
 
   void add_node() { nodes.store(nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
   int poll_interval() const { return thread_index == 3 ? B::POLL_INTERVAL : HELPER_POLL_INTERVAL; }
@@ -97,7 +102,17 @@ template <class B> struct SearchShared {
   CommandInput* input = nullptr;    // main thread's command source while searching
   std::FILE* out = stdout;          // where the main thread reports
   std::atomic<int> state{PARK};
+  // Counts the searches handed to helpers. A helper still busy with an older one sees the
+  // difference at its next look and stops, whatever the state says by then.
+  std::atomic<unsigned> search_id{0};
   SearchContext<B>* helpers[3] = {nullptr, nullptr, nullptr};
+  // Main thread only: the helpers searching beside it now (their nodes count in the
+  // reports), and how many of the search's helpers were still busy when it started.
+  bool joined[3] = {false, false, false};
+  int late = 0;
+  // Called by the main thread's poll while some are late: lets those that have become idle
+  // join the search in progress.
+  void (*join_late_helpers)(SearchContext<B>&) = nullptr;
   HelperPool<B>* pool = nullptr;    // set by the shell when it runs helper threads
 };
 

@@ -26,7 +26,8 @@ template <class B> std::uint64_t total_nodes(const SearchContext<B>& ctx) {
   if (shared == nullptr || shared->options == nullptr) return total;
   const int helpers = shared->options->thread_count - 1;
   for (int i = 0; i < helpers && i < 3; ++i)
-    if (shared->helpers[i] != nullptr) total += shared->helpers[i]->nodes.load(std::memory_order_relaxed);
+    if (shared->joined[i] && shared->helpers[i] != nullptr)
+      total += shared->helpers[i]->nodes.load(std::memory_order_relaxed);
   return total;
 }
 

@@ -273,7 +273,9 @@ template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int pl
   constexpr int Them = opposite(Us);
   auto& pos = ctx.pos;
 
-  ctx.add_node();
+  // Quiescence nodes count towards the poll too: some positions spend almost all of their
+  // nodes here, and the clock and stop must not wait for the tree to end.
+  count_poll(ctx);
   if (draw_by_rule<Us, B>(pos)) return DRAW;
   if (material_draw<Us>(ctx, alpha, beta)) return DRAW;
   if (ply >= MAX_PLY) return evaluate_for<Us>(ctx, alpha, beta);
@@ -354,6 +356,7 @@ template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int pl
     make_move<Us>(pos, undo, m);
     const int v = -qsearch<Them>(ctx, check ? qdepth : qdepth - 4, ply + 1, check, -beta, -alpha);
     unmake_move<Us>(pos, undo, m);
+    if (ctx.stop) return 0;
     if (v > best) {
       if (v > alpha) {
         if (v >= beta) return v;

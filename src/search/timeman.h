@@ -2,6 +2,7 @@
 // the clock stop rules, and the stop signal of the helper threads.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +17,17 @@ template <class B> inline int elapsed_ms(const SearchContext<B>& ctx) {
   return static_cast<int>(now_ms() - ctx.start_time);
 }
 
-// One line read while searching: only stop, ponderhit and quit are honoured.
+// One line read while searching: stop, ponderhit and quit act on the search, isready is
+// answered at once (a GUI may ask a thinking engine), everything else is dropped.
 template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std::string_view>& tokens) {
   if (tokens.empty()) return;
   const std::string_view cmd = tokens[0];
-  if (cmd == "stop" && tokens.size() == 1) {
+  if (cmd == "isready" && tokens.size() == 1) {
+    if (ctx.shared != nullptr) {
+      std::fputs("readyok\n", ctx.shared->out);
+      std::fflush(ctx.shared->out);
+    }
+  } else if (cmd == "stop" && tokens.size() == 1) {
     ctx.wait_for_stop = 0;
     ctx.stop = 1;
   } else if (cmd == "ponderhit" && tokens.size() == 1 && ctx.wait_for_stop) {
@@ -41,6 +48,7 @@ template <class B> void check_time(SearchContext<B>& ctx) {
     return;
   }
   const int elapsed = elapsed_ms(ctx);
+  if (shared != nullptr && shared->late > 0 && shared->join_late_helpers != nullptr) shared->join_late_helpers(ctx);
   CommandInput* input = shared != nullptr ? shared->input : nullptr;
   if (input != nullptr) {
     // Reserved once per thread, so polling does not allocate during a search.

@@ -8,7 +8,13 @@
 //
 // The main thread keeps, per helper, whether it "holds" it: it has taken the helper's ready
 // signal and not yet given go, so the helper is waiting and touches nothing. Every ready is
-// taken once and followed by at most one go, which keeps both signals at most 1.
+// taken once and followed by at most one go, which keeps both signals at most 1; a helper
+// that leaves gives one last ready, so that its end can be waited for like an idle state.
+//
+// A search start never waits for a helper: one that is still finishing the previous search
+// (on a busy machine it may not even be running) is left out, and joins the search in
+// progress at a later poll of the main thread once it has become idle. The clock of a fast
+// game does not pay for a helper the system has not scheduled.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -49,6 +55,7 @@ namespace quenfel::shell {
 
 template <class B> void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared);
 template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& limits);
+template <class B> void join_late_helpers(SearchContext<B>& ctx);
 
 namespace detail {
 
@@ -93,15 +100,24 @@ template <class B> void helper_main(typename HelperPool<B>::Helper& h, HelperPoo
   SearchLimits limits;  // no depth, no clock: only the shared state ends the search
   limits.wait_for_stop = 1;
   h.started.release();
-  while (!ctx.quit) {
+  for (;;) {
     h.ready.release();
     h.go.acquire();
-    switch (read_state(pool)) {
-      case SearchShared<B>::SEARCH: start_search(ctx, limits); break;
-      case SearchShared<B>::END: ctx.quit = 1; break;
-      default: break;  // park or stop: wait again
-    }
+    const int state = read_state(pool);
+    if (state == SearchShared<B>::END) break;
+    if (state == SearchShared<B>::SEARCH) start_search(ctx, limits);
   }
+  ctx.quit = 1;
+  h.ready.release();  // the end of the thread, for end_helper_threads
+}
+
+// Sends helper i (held) into the search in progress.
+template <class B> void join_search(SearchShared<B>& shared, typename HelperPool<B>::Helper& h, int i) {
+  // The helper resets it too; done here so that no report of this search sees the count of
+  // the previous one.
+  h.ctx->nodes.store(0, std::memory_order_relaxed);
+  shared.joined[i] = true;
+  send_go<B>(h);
 }
 
 }  // namespace detail
@@ -113,6 +129,7 @@ template <class B> void create_helper_threads(SearchShared<B>& shared) {
   HelperPool<B>* pool = shared.pool;
   if (pool == nullptr || pool->started > 0) return;
   pool->shared = &shared;
+  shared.join_late_helpers = &join_late_helpers<B>;
   pool->published = std::make_unique<typename B::Position>();
   set_start_position(*pool->published);
   shared.state.store(SearchShared<B>::PARK, std::memory_order_relaxed);
@@ -140,41 +157,52 @@ template <class B> void park_all_helpers(SearchShared<B>& shared) {
   for (int i = 0; i < pool->started; ++i) detail::hold<B>(pool->helpers[i]);
 }
 
-// Waits until the helpers are idle (every helper that may still be finishing the previous
-// search, not only the active ones) and parks them: the active ones see state 0 and wait
-// again, the others stay held.
-template <class B> void park_helpers(SearchContext<B>& ctx) {
+// The main thread's hand-over at a search start: publishes its position (after its rebuild)
+// and sends the active helpers that are idle into the search; the others are left out for
+// now (see join_late_helpers). Waits for nothing.
+template <class B> void start_helpers(SearchContext<B>& ctx) {
   HelperPool<B>* pool = detail::pool_of(ctx);
   if (pool == nullptr) return;
-  for (int i = 0; i < pool->started; ++i) detail::hold<B>(pool->helpers[i]);
-  const int n = detail::active_helpers(*pool);
-  if (n == 0) return;
-  detail::set_state(*pool, SearchShared<B>::PARK);
-  for (int i = 0; i < n; ++i) detail::send_go<B>(pool->helpers[i]);
-}
-
-// Copies the main thread's position (after its rebuild) to the hand-over copy.
-template <class B> void publish_position(SearchContext<B>& ctx) {
-  HelperPool<B>* pool = detail::pool_of(ctx);
-  if (pool == nullptr || detail::active_helpers(*pool) == 0) return;
-  std::lock_guard<std::mutex> lock(pool->mutex);
-  *pool->published = ctx.pos;
-}
-
-// Sends the active helpers into their search.
-template <class B> void release_helpers(SearchContext<B>& ctx) {
-  HelperPool<B>* pool = detail::pool_of(ctx);
-  if (pool == nullptr) return;
+  SearchShared<B>& shared = *pool->shared;
+  for (bool& j : shared.joined) j = false;
+  shared.late = 0;
   const int n = detail::active_helpers(*pool);
   if (n == 0) return;
   for (int i = 0; i < n; ++i) {
-    detail::hold<B>(pool->helpers[i]);
-    // The helper resets it too; done here so that no report of this search sees the count
-    // of the previous one.
-    pool->helpers[i].ctx->nodes.store(0, std::memory_order_relaxed);
+    auto& h = pool->helpers[i];
+    if (!h.held) h.held = h.ready.try_acquire();
   }
-  detail::set_state(*pool, SearchShared<B>::SEARCH);
-  for (int i = 0; i < n; ++i) detail::send_go<B>(pool->helpers[i]);
+  {
+    std::lock_guard<std::mutex> lock(pool->mutex);
+    *pool->published = ctx.pos;
+    shared.search_id.fetch_add(1, std::memory_order_relaxed);
+    shared.state.store(SearchShared<B>::SEARCH, std::memory_order_release);
+  }
+  for (int i = 0; i < n; ++i) {
+    auto& h = pool->helpers[i];
+    if (h.held)
+      detail::join_search<B>(shared, h, i);
+    else
+      ++shared.late;
+  }
+}
+
+// From the main thread's poll while helpers are late: each one that has become idle joins
+// the search in progress (the published position and the state are still those of this
+// search).
+template <class B> void join_late_helpers(SearchContext<B>& ctx) {
+  HelperPool<B>* pool = detail::pool_of(ctx);
+  if (pool == nullptr) return;
+  SearchShared<B>& shared = *pool->shared;
+  const int n = detail::active_helpers(*pool);
+  for (int i = 0; i < n && shared.late > 0; ++i) {
+    auto& h = pool->helpers[i];
+    if (shared.joined[i]) continue;
+    if (!h.held) h.held = h.ready.try_acquire();
+    if (!h.held) continue;
+    detail::join_search<B>(shared, h, i);
+    --shared.late;
+  }
 }
 
 // Tells the helpers that the search is over; they stop within their next poll interval.
@@ -183,6 +211,7 @@ template <class B> void stop_helpers(SearchContext<B>& ctx) {
   HelperPool<B>* pool = detail::pool_of(ctx);
   if (pool == nullptr || detail::active_helpers(*pool) == 0) return;
   detail::set_state(*pool, SearchShared<B>::STOP);
+  pool->shared->late = 0;
 }
 
 // A helper's step in the hand-over: take the published position.
@@ -191,10 +220,12 @@ template <class B> void take_published_position(SearchContext<B>& ctx) {
   if (pool == nullptr || pool->published == nullptr) return;
   std::lock_guard<std::mutex> lock(pool->mutex);
   ctx.pos = *pool->published;
+  ctx.search_id = pool->shared->search_id.load(std::memory_order_relaxed);
 }
 
 // Ends every helper thread and waits for it: state 3 (a helper still searching stops on it
-// too), then go to each once it is idle, then join. Frees the helpers' caches.
+// too), then go to each once it is idle (or has left: its last ready), then join. Frees the
+// helpers' caches.
 template <class B> void end_helper_threads(HelperPool<B>& pool) {
   if (pool.started == 0) return;
   detail::set_state(pool, SearchShared<B>::END);

@@ -208,10 +208,9 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
   recompute_position(ctx.pos);
   reset_ordering(ctx);
   if (main_thread) {
+    ctx.bestmove_withheld = false;
     ctx.shared->tt->new_generation(ctx.thread_index);
-    park_helpers(ctx);
-    publish_position(ctx);
-    release_helpers(ctx);
+    start_helpers(ctx);
   }
   // With no legal move there is nothing to search: best_move stays 0 ("0000").
   if (ctx.pos.sideToMove == WHITE) {
@@ -221,7 +220,10 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
   }
   if (main_thread) {
     stop_helpers(ctx);
-    if (ctx.stop || !ctx.wait_for_stop) print_bestmove(ctx);
+    if (ctx.stop || !ctx.wait_for_stop)
+      print_bestmove(ctx);
+    else
+      ctx.bestmove_withheld = true;
   }
 }
 
@@ -229,11 +231,12 @@ template <class B> void go_command(Engine<B>&, SearchContext<B>& ctx, const Toke
   start_search(ctx, parse_go(tokens, ctx.pos.sideToMove == WHITE));
 }
 
-// The best move of a search that ended by itself, printed for stop or ponderhit. A position
-// command that came in between may have left a move that cannot be made here; the variation
-// is read by making it, so such a move is given up and the answer is 0000.
+// The best move of a search that ended by itself, printed for stop or ponderhit, once. A
+// position command that came in between may have left a move that cannot be made here; the
+// variation is read by making it, so such a move is given up and the answer is 0000.
 template <class B> void print_withheld_bestmove(SearchContext<B>& ctx) {
   using Move = typename B::Move;
+  ctx.bestmove_withheld = false;
   if (ctx.best_move != Move{}) {
     const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
                                                       : move_generated<BLACK>(ctx.pos, ctx.best_move);
@@ -272,13 +275,15 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
   } else if (cmd == "go") {
     if (n >= 2) go_command(e, ctx, tokens);
   } else if (cmd == "stop") {
-    if (n == 1 && ctx.wait_for_stop) {
+    // Between searches only a withheld best move is answered; a stop sent when nothing
+    // waits for one (a GUI making sure the engine is idle) gets no reply.
+    if (n == 1 && ctx.bestmove_withheld) {
       ctx.wait_for_stop = 0;
       ctx.stop = 1;
       print_withheld_bestmove(ctx);
     }
   } else if (cmd == "ponderhit") {
-    if (n == 1 && ctx.wait_for_stop) {
+    if (n == 1 && ctx.bestmove_withheld) {
       ctx.wait_for_stop = 0;
       ctx.ponderhit = 1;
       print_withheld_bestmove(ctx);

@@ -23,6 +23,7 @@ TEST(Threads, HelperSearchesBesideTheMainThreadAndStopsOnTheSharedState) {
   helper->pawn_table = mailbox::new_pawn_table();
   helper->pos = rig.pos();
   rig.shared.helpers[0] = helper.get();
+  rig.shared.joined[0] = true;
   rig.shared.state.store(SearchShared<Board>::SEARCH);
   std::thread t([&] {
     SearchContext<Board>& h = *helper;

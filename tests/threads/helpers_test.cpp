@@ -64,13 +64,13 @@ struct InProcessEngine {
     while ((n = std::fread(b, 1, sizeof b, out)) > 0) text.append(b, n);
     return text;
   }
-  // The hand-over of a search start done by hand (the main thread does not search): waits
-  // until the first n helpers have counted nodes, stops them and parks all three.
+  // The hand-over of a search start done by hand (the main thread does not search), once
+  // every helper is idle: waits until the first n helpers have counted nodes, stops them and
+  // parks all three.
   void search_start_until_helpers_count(int n) {
     SearchContext<Board>& main = *engine.main;
-    shell::park_helpers(main);
-    shell::publish_position(main);
-    shell::release_helpers(main);
+    shell::park_all_helpers(engine.shared);
+    shell::start_helpers(main);
     for (int i = 0; i < n; ++i)
       while (helper_nodes(i) == 0) ::usleep(1000);
     shell::stop_helpers(main);
@@ -177,9 +177,8 @@ TEST(HelperThreads, ShutdownEndsHelpersThatAreStillSearching) {
   e.command(MIDDLEGAME);
   // A search start without its end: the helpers search until they are told otherwise.
   SearchContext<Board>& main = *e.engine.main;
-  shell::park_helpers(main);
-  shell::publish_position(main);
-  shell::release_helpers(main);
+  shell::park_all_helpers(e.engine.shared);
+  shell::start_helpers(main);
   EXPECT_EQ(e.engine.shared.state.load(), SearchShared<Board>::SEARCH);
   ::usleep(50000);
   shell::shutdown(e.engine);  // the alarm fails the test if this hangs

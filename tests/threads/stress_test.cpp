@@ -192,6 +192,49 @@ TEST(ThreadStress, EndOfInputWhileFourThreadsSearchEndsTheProgram) {
   expect_clean_exit(e, "end of input");
 }
 
+// Start, a short search and the end, hundreds of times with two, three and four threads. A
+// search this short leaves helpers that have only just been sent off (or not yet woken) when
+// the program is told to end; every run must still end within a second of its quit or of
+// the end of its input.
+class ExitAfterAShortSearch : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExitAfterAShortSearch, EndsWithinASecondEveryTime) {
+  const char* program = GetParam();
+  if (!built(program)) GTEST_SKIP() << program << " is not built";
+  const int rounds = SANITIZED ? 5 : 20;  // per thread count and ending
+  const char* searches[] = {"go depth 1", "go wtime 100 btime 100"};
+  int runs = 0;
+  for (int threads = 2; threads <= 4; ++threads) {
+    for (int round = 0; round < rounds; ++round) {
+      for (const char* go : searches) {
+        for (bool quit : {true, false}) {
+          const std::string what = std::string(program) + " Threads " + std::to_string(threads) + ", " + go +
+                                   (quit ? ", quit" : ", end of input") + ", run " + std::to_string(round);
+          EngineProcess e("", program);
+          e.send("setoption name Threads value " + std::to_string(threads));
+          e.send("position startpos");
+          e.send(go);
+          bool complete = false;
+          e.read_until("bestmove", ANSWER_MS, &complete);
+          ASSERT_TRUE(complete) << what;
+          if (quit)
+            e.send("quit");
+          else
+            e.close_stdin();
+          int status = -1;
+          ASSERT_TRUE(e.wait_exit(1000, &status)) << what << ": still running a second later";
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": status " << status;
+          ++runs;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(runs, 3 * rounds * 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadStress, ExitAfterAShortSearch, ::testing::Values("quenfel32", "quenfel64"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // Nodes of the last "info depth D time T nodes N nps X" line, -1 when there is none.
 long long final_nodes(const Lines& lines) {
   long long nodes = -1;

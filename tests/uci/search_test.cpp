@@ -115,10 +115,6 @@ TEST(Search, GoDepthPlaysALegalMove) {
 
 TEST(Search, NoLegalMoveGivesBestmove0000) {
   EngineProcess e;
-  e.send("stop");  // before any search: the move of an empty search
-  EXPECT_EQ(e.read_line(), "bestmove 0000");
-  e.send("stop");  // printed once only
-  EXPECT_EQ(e.sync(), Lines{});
   const char* checkmated = "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
   const char* stalemated = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - -";
   for (const char* position : {checkmated, stalemated}) {
@@ -144,12 +140,10 @@ TEST(Search, GoInfiniteWaitsForStop) {
   bool complete = true;
   e.read_until("bestmove", QUIET_MS, &complete);
   EXPECT_FALSE(complete) << "go infinite answered by itself";
-  e.send("isready");  // dropped while searching
-  e.send("position startpos");
+  e.send("position startpos");  // dropped while searching
   e.send("stop");
   Lines lines = e.read_until("bestmove", 10000, &complete);
   ASSERT_TRUE(complete);
-  EXPECT_FALSE(any_starts_with(lines, "readyok"));
   expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"d2d4"}));
   // the dropped position command left the position alone: the next search is for Black still
   EXPECT_EQ(e.sync(), Lines{});
@@ -157,6 +151,67 @@ TEST(Search, GoInfiniteWaitsForStop) {
   lines = e.read_until("bestmove", 10000);
   ASSERT_FALSE(lines.empty());
   expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"d2d4"}));
+}
+
+// A stop or ponderhit that no withheld best move waits for is not answered: before the first
+// search, after a search that printed its move, and a second time after a withheld one.
+TEST(Search, StopOrPonderhitWithoutAWithheldMoveIsSilent) {
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    e.send("uci");
+    e.read_until("uciok");
+    e.send("isready");
+    EXPECT_EQ(e.read_line(), "readyok") << program;
+    for (const char* idle : {"stop", "ponderhit"}) e.send(idle);
+    e.send("position startpos");
+    e.send("go wtime 60000 btime 60000");
+    Lines lines = e.read_until("bestmove", 20000);
+    ASSERT_FALSE(lines.empty()) << program;
+    EXPECT_EQ(word(lines.back(), 0), "bestmove") << program;
+    for (const auto& l : lines) EXPECT_TRUE(l.rfind("info", 0) == 0 || l == lines.back()) << program << ": " << l;
+    for (const char* idle : {"stop", "ponderhit"}) e.send(idle);
+    EXPECT_EQ(e.sync(), Lines{}) << program << ": after a search that printed its move";
+    // A search that ends by itself (stalemate: nothing to search) withholds its move until
+    // stop, once.
+    e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - -");
+    e.send("go infinite");
+    EXPECT_EQ(e.sync(), Lines{}) << program;
+    e.send("stop");
+    EXPECT_EQ(e.read_line(), "bestmove 0000") << program;
+    e.send("stop");
+    e.send("ponderhit");
+    EXPECT_EQ(e.sync(), Lines{}) << program << ": the withheld move is printed once";
+  }
+}
+
+// isready is answered at once while a search runs, and the search goes on: infinite and
+// ponder searches, one and four threads, both programs.
+TEST(Search, IsreadyDuringASearchIsAnsweredAndTheSearchGoesOn) {
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    for (const char* threads : {"1", "4"}) {
+      const std::string what = std::string(program) + " Threads " + threads;
+      EngineProcess e("", program);
+      e.send(std::string("setoption name Threads value ") + threads);
+      e.send("position startpos moves e2e4");
+      for (const char* go : {"go infinite", "go ponder wtime 100000 btime 100000"}) {
+        e.send(go);
+        for (int i = 0; i < 3; ++i) {
+          e.send("isready");
+          bool complete = false;
+          Lines lines = e.read_until("readyok", 10000, &complete);
+          ASSERT_TRUE(complete) << what << ", " << go << ": no readyok";
+          for (std::size_t j = 0; j + 1 < lines.size(); ++j)
+            EXPECT_EQ(lines[j].rfind("info", 0), 0u) << what << ", " << go << ": " << lines[j];
+        }
+        e.send("stop");
+        bool complete = false;
+        Lines lines = e.read_until("bestmove", 10000, &complete);
+        ASSERT_TRUE(complete) << what << ", " << go;
+        expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"e2e4"}));
+      }
+      EXPECT_EQ(e.sync(), Lines{}) << what;
+    }
+  }
 }
 
 TEST(Search, PonderhitHandsTheSearchToTheClock) {
