@@ -159,6 +159,7 @@ template <class B> class UciHarness {
     Context& ctx = *e.main;
     quenfel::reset_search_fields(ctx);
     ctx.wait_for_stop = 1;
+    ctx.bestmove_withheld = false;
     ctx.depth_limited = ctx.depth_limit = 0;
     ctx.time_limited = ctx.target_time = ctx.max_time = 0;
     set_start_position(ctx.pos);

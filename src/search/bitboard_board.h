@@ -18,10 +18,8 @@ struct BitboardBoard {
   using PawnTable = bitboard::PawnTable;
   static constexpr const char* ENGINE_NAME = "quenfel64";
   static constexpr bool MULTIPV = false;
-  // Input and clock are looked at every 10000 nodes, as in quenfel32: at 100000 nodes a
-  // search short of time (or a ponder search told ponderhit) overran each move by up to
-  // 100000 nodes of its time, which fast games under load could not afford.
-  static constexpr int POLL_INTERVAL = 10000;
+  // Nodes between two looks of the main thread at its input and clock (see quenfel32's).
+  static constexpr int POLL_INTERVAL = 1024;
   // Rank of a square from Us's side (0 = own back rank); squares are plain ints, so the
   // search reaches this through the traits rather than by argument-dependent lookup.
   template <int Us> static constexpr int relative_rank(int sq) { return bitboard::relative_rank<Us>(sq); }

@@ -21,13 +21,26 @@ template <int Us, class B> inline int root_child_depth(SearchContext<B>& ctx, ty
   return ext <= 4 ? depth - 4 + ext : depth;
 }
 
+// A search stopped before its first iteration is over still answers with a move: the best
+// of the moves scored so far, or the first legal move when none is.
+template <class B> void keep_a_move(SearchContext<B>& ctx, int scored, const typename B::Move* moves, const int* scores) {
+  if (ctx.best_move != typename B::Move{}) return;
+  int best = 0;
+  for (int i = 1; i < scored; ++i)
+    if (scores[i] > scores[best]) best = i;
+  ctx.best_move = moves[best];
+}
+
 // Depth 1: every move with the full window, exact scores, sorted.
 template <int Us, class B>
 int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves, int* scores) {
   using Move = typename B::Move;
   constexpr int Them = opposite(Us);
   auto& pos = ctx.pos;
-  if (ctx.stop) return 0;
+  if (ctx.stop) {
+    keep_a_move(ctx, 0, moves, scores);
+    return 0;
+  }
   ctx.add_node();
   typename B::UndoRecord undo;
   Move child_best{};
@@ -38,7 +51,10 @@ int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move*
     make_move<Us>(pos, undo, m);
     const int v = -search<Them>(ctx, child_depth, 1, check, -MATE, MATE, 0, child_best);
     unmake_move<Us>(pos, undo, m);
-    if (ctx.stop) return 0;
+    if (ctx.stop) {
+      keep_a_move(ctx, i, moves, scores);
+      return 0;
+    }
     scores[i] = v;
   }
   sort_moves(n, moves, scores);

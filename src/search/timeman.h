@@ -39,6 +39,8 @@ template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std:
   }
 }
 
+inline constexpr std::uint64_t FIRST_ITERATION_NODES = 10000;
+
 // Called by the search whenever poll_countdown runs out.
 template <class B> void check_time(SearchContext<B>& ctx) {
   SearchShared<B>* shared = ctx.shared;
@@ -70,7 +72,10 @@ template <class B> void check_time(SearchContext<B>& ctx) {
       poll_input(ctx, tokens);
     }
   }
-  if (ctx.time_limited) {
+  // The clock does not cut the first iteration short before it has searched this many nodes
+  // (a few ms): a move picked from a half-searched first iteration is little better than a
+  // random one. Only positions with enormous quiescence trees take longer than that.
+  if (ctx.time_limited && (ctx.root_depth > 1 || ctx.nodes.load(std::memory_order_relaxed) >= FIRST_ITERATION_NODES)) {
     if (elapsed >= ctx.max_time && !ctx.wait_for_stop) ctx.stop = 1;
     if (elapsed >= ctx.target_time && ctx.root_move_number == 0 && ctx.score_dropped == 0 &&
         ctx.last_score_dropped == 0 && !ctx.wait_for_stop && ctx.ponderhit)

@@ -5,13 +5,17 @@
 //
 //   node games.mjs --white CMD --black CMD [--games N] [--tc BASE_MS+INC_MS] [--conc N]
 //                  [--opt Name=Value]... [--wopt Name=Value]... [--bopt Name=Value]...
-//                  [--ponder] [--maxply N] [--margin MS] [--seed N]
+//                  [--ponder] [--maxply N] [--margin MS] [--seed N] [--fit-threads]
 //
 // Colours alternate between the two engine commands from game to game; every game starts
 // from an opening of the built-in list (picked by the seed). With --ponder an engine whose
 // bestmove names a ponder move ponders on it during the opponent's turn and gets ponderhit
-// or stop, as a GUI does. Exit status 0 when every game ended without a fault.
+// or stop, as a GUI does. With --fit-threads a Threads option is lowered (not below 2) until
+// the engines that may search at once (both of a game when they ponder) have a core per
+// thread: a fast clock on a machine with fewer cores than threads would measure the system's
+// scheduler, not the engine. Exit status 0 when every game ended without a fault.
 import { spawn } from 'node:child_process';
+import os from 'node:os';
 import { Chess } from 'chess.js';
 
 const argv = process.argv.slice(2);
@@ -19,6 +23,7 @@ const opt = { opt: [], wopt: [], bopt: [] };
 for (let i = 0; i < argv.length; i++) {
   const k = argv[i].replace(/^--/, '');
   if (k === 'ponder') { opt.ponder = true; continue; }
+  if (k === 'fit-threads') { opt.fitThreads = true; continue; }
   const v = argv[++i];
   if (k === 'opt' || k === 'wopt' || k === 'bopt') opt[k].push(v); else opt[k] = v;
 }
@@ -30,6 +35,21 @@ const conc = +(opt.conc || 2);
 const maxply = +(opt.maxply || 300);
 const margin = +(opt.margin || 100);
 let seed = +(opt.seed || 1);
+
+if (opt.fitThreads) {
+  const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+  const searching = Math.min(conc, games) * (opt.ponder ? 2 : 1);
+  const fit = Math.max(2, Math.floor(cores / searching));
+  for (const list of [opt.opt, opt.wopt, opt.bopt]) {
+    for (let i = 0; i < list.length; i++) {
+      const [name, value] = list[i].split('=');
+      if (name === 'Threads' && +value > fit) {
+        console.log(`${cores} cores for ${searching} searching engines: Threads ${value} lowered to ${fit}`);
+        list[i] = `Threads=${fit}`;
+      }
+    }
+  }
+}
 
 // Short balanced openings (plies in coordinate notation).
 const OPENINGS = [

@@ -54,8 +54,21 @@ bool program_exists(const char* name) { return ::access(uci_test::engine_path(na
 
 Checker::Checker(const char* program) : engine_(std::make_unique<uci_test::EngineProcess>("", program)) {}
 
+// The lines of a batch that the program answers with readyok whenever they come: isready
+// alone on its line.
+int readyok_lines(const Batch& batch) {
+  std::string all;
+  for (const Item& item : batch) all += item.bytes;
+  std::istringstream in(all);
+  int n = 0;
+  for (std::string l; std::getline(in, l);)
+    if (words(l) == std::vector<std::string>{"isready"}) ++n;
+  return n;
+}
+
 bool Checker::run(const Batch& batch, const std::string& what) {
   ++batches_;
+  batch_readyoks_ = readyok_lines(batch);
   std::atomic<bool> sent{false};
   std::thread sender([&] {
     for (const Item& item : batch) {
@@ -64,19 +77,27 @@ bool Checker::run(const Batch& batch, const std::string& what) {
     }
     sent = true;
   });
-  // Output is read and dropped meanwhile; only the answers after the batch matter.
-  while (!sent) engine_->read_line(20);
+  // Output is read and dropped meanwhile; only the answers after the batch matter (and how
+  // many of the batch's readyok lines have been seen already).
+  while (!sent) {
+    const auto l = engine_->read_line(20);
+    if (l && *l == "readyok") --batch_readyoks_;
+  }
   sender.join();
   return check_after(what);
 }
 
 bool Checker::check_after(const std::string& what) {
   const std::string where = what + " (batch " + std::to_string(batches_) + ")";
-  // A go infinite or go ponder may still be searching, and isready is not answered then.
+  // A go infinite or go ponder may still be searching. Every isready is answered, during a
+  // search too, so the batch's own come first.
   engine_->send("stop");
   engine_->send("isready");
   bool complete = false;
-  engine_->read_until("readyok", 60000, &complete);
+  for (int i = 0; i <= batch_readyoks_ && complete == (i > 0); ++i) {
+    complete = false;
+    engine_->read_until("readyok", 60000, &complete);
+  }
   EXPECT_TRUE(complete) << where << ": no readyok after stop and isready";
   if (!complete) return false;
   const std::string errors = engine_->error_output();

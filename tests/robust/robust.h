@@ -37,6 +37,7 @@ class Checker {
   bool check_after(const std::string& what);
   std::unique_ptr<uci_test::EngineProcess> engine_;
   int batches_ = 0;
+  int batch_readyoks_ = 0;  // isready lines of the batch, each answered with a readyok
 };
 
 // Random helpers on a seeded generator.

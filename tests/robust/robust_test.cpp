@@ -1,8 +1,8 @@
 // Hostile input through the pipes of a running program (quenfel32, and quenfel64 when it is
 // built): batches of malformed lines, after each of which the program must still answer
 // isready, keep standard error empty, stay alive and play a legal move. Seeded, so every
-// run sends the same bytes. No batch holds an isready that the program would answer (one
-// sent during a search is dropped), so the readyok after a batch is the check's own.
+// run sends the same bytes. Every isready of a batch is answered, during a search too; the
+// check after a batch reads past their readyok lines to its own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -96,6 +96,8 @@ TEST(CheckTime, ClockRules) {
   struct Case {
     int elapsed, target, max, wait, ponderhit, root_move, dropped, last_dropped;
     int want_stop;
+    int depth = 2;
+    std::uint64_t nodes = 0;
   };
   const Case cases[] = {
       {1000, 5000, 1000, 0, 0, 3, 0, 0, 1},   // the absolute limit
@@ -105,6 +107,10 @@ TEST(CheckTime, ClockRules) {
       {999, 500, 2000, 0, 1, 2, 0, 0, 0},
       {999, 500, 2000, 0, 1, 0, 1, 0, 0},
       {999, 500, 2000, 0, 1, 0, 0, 1, 0},
+      // The first iteration is cut by the clock only after its first few thousand nodes.
+      {10, 0, 0, 0, 0, 0, 0, 0, 0, 1, FIRST_ITERATION_NODES - 1},
+      {10, 0, 0, 0, 0, 0, 0, 0, 1, 1, FIRST_ITERATION_NODES},
+      {10, 0, 0, 0, 1, 0, 0, 0, 0, 1, 100},
   };
   for (const Case& c : cases) {
     SearchRig rig;
@@ -118,6 +124,8 @@ TEST(CheckTime, ClockRules) {
     ctx.root_move_number = c.root_move;
     ctx.score_dropped = c.dropped;
     ctx.last_score_dropped = c.last_dropped;
+    ctx.root_depth = c.depth;
+    ctx.nodes.store(c.nodes);
     check_time(ctx);
     EXPECT_EQ(ctx.stop, c.want_stop) << c.elapsed << " " << c.target << " " << c.max;
   }

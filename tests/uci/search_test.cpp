@@ -153,6 +153,27 @@ TEST(Search, GoInfiniteWaitsForStop) {
   expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"d2d4"}));
 }
 
+// Queens everywhere: the first iteration alone is a tree of millions of quiescence nodes.
+// A clock, a move time or a stop ends it early, and the answer is still a legal move (the
+// best of those scored so far), soon after the limit.
+TEST(Search, AStopInTheFirstIterationStillAnswersWithALegalMove) {
+  const std::string fen = "kqqqqqqq/qq6/8/8/8/8/QQ6/KQQQQQQQ b - -";
+  const std::set<std::string> legal = legal_move_texts(fen, {});
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    for (const char* go : {"go wtime 100 btime 100", "go movetime 1", "go wtime 900 btime 900 winc 5 binc 5",
+                           "go infinite"}) {
+      e.send("position fen " + fen);
+      e.send(go);
+      if (std::string(go) == "go infinite") e.send("stop");
+      bool complete = false;
+      Lines lines = e.read_until("bestmove", 10000, &complete);
+      ASSERT_TRUE(complete) << program << ", " << go;
+      EXPECT_EQ(legal.count(word(lines.back(), 1)), 1u) << program << ", " << go << ": " << lines.back();
+    }
+  }
+}
+
 // A stop or ponderhit that no withheld best move waits for is not answered: before the first
 // search, after a search that printed its move, and a second time after a withheld one.
 TEST(Search, StopOrPonderhitWithoutAWithheldMoveIsSilent) {
