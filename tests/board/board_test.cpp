@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "movegen/movegen.h"
 
 using namespace quenfel;
 using namespace quenfel::mailbox;
@@ -231,6 +232,77 @@ TEST(Position, NullMoveAndHistoryTrim) {
   EXPECT_EQ(pos.ply, 4);
   EXPECT_EQ(pos.keyHistory[0], 6u);
   EXPECT_EQ(pos.keyHistory[3], 9u);
+}
+
+// Move 0 passes the turn and leaves the board, lists and pawn tables alone (its squares are
+// border cells); unmake gives back the whole position.
+TEST(Position, MoveZeroPassesTheTurn) {
+  struct Case { const char* placement; const char* side; const char* castling; const char* ep; };
+  const Case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR", "w", "KQkq", "f6"},
+      {"rnbqkbnr/pppp1ppp/8/8/3PpP2/8/PPP1P1PP/RNBQKBNR", "b", "KQkq", "f3"},
+      {"1q2k3/8/8/8/8/8/8/Q3K3", "b", "-", "-"},
+  };
+  // Every field, the key history up to ply.
+  auto expect_same = [](const Position& a, const Position& b, const char* where) {
+    EXPECT_EQ(std::memcmp(a.board, b.board, sizeof a.board), 0) << where;
+    EXPECT_EQ(std::memcmp(a.castleCounter, b.castleCounter, sizeof a.castleCounter), 0) << where;
+    EXPECT_EQ(std::memcmp(a.listIndex, b.listIndex, sizeof a.listIndex), 0) << where;
+    EXPECT_EQ(a.sideToMove, b.sideToMove) << where;
+    EXPECT_EQ(a.epSquare, b.epSquare) << where;
+    EXPECT_EQ(a.rule50, b.rule50) << where;
+    EXPECT_EQ(a.lastCaptureSquare, b.lastCaptureSquare) << where;
+    ASSERT_EQ(a.ply, b.ply) << where;
+    EXPECT_EQ(std::memcmp(a.keyHistory, b.keyHistory, sizeof(Key) * a.ply), 0) << where;
+    EXPECT_EQ(a.pawnKey, b.pawnKey) << where;
+    EXPECT_EQ(a.key, b.key) << where;
+    EXPECT_EQ(a.materialKey, b.materialKey) << where;
+    EXPECT_EQ(std::memcmp(&a.white, &b.white, sizeof a.white), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.black, &b.black, sizeof a.black), 0) << where;
+  };
+  for (const Case& c : cases) {
+    Position pos;
+    ASSERT_TRUE(fen(pos, c.placement, c.side, c.castling, c.ep)) << c.placement;
+    UndoRecord u0;  // one real move first, so that the history has an entry to keep
+    Move moves[MAX_MOVES];
+    const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
+    ASSERT_GT(n, 0);
+    Position played = pos;
+    const bool white = played.sideToMove == WHITE;
+    if (white) make_move<WHITE>(played, u0, moves[0]);
+    else make_move<BLACK>(played, u0, moves[0]);
+    for (Position* start : {&pos, &played}) {
+      start->rule50 = 7;
+      start->lastCaptureSquare = sq("d4");
+      recompute_position(*start);  // a key without en-passant terms, as a rebuild gives it
+      const Position before = *start;
+      Position& p = *start;
+      UndoRecord u;
+      const int us = p.sideToMove;
+      if (us == WHITE) make_move<WHITE>(p, u, NO_MOVE);
+      else make_move<BLACK>(p, u, NO_MOVE);
+      EXPECT_EQ(p.sideToMove, us ^ (WHITE | BLACK)) << c.placement;
+      EXPECT_EQ(p.ply, before.ply + 1);
+      EXPECT_EQ(p.keyHistory[before.ply], full_key(before));
+      EXPECT_EQ(p.rule50, 8);
+      EXPECT_EQ(p.epSquare, 0);
+      EXPECT_EQ(p.lastCaptureSquare, 0);
+      EXPECT_EQ(std::memcmp(p.board, before.board, sizeof p.board), 0) << c.placement;
+      EXPECT_EQ(std::memcmp(p.castleCounter, before.castleCounter, sizeof p.castleCounter), 0);
+      EXPECT_EQ(std::memcmp(p.listIndex, before.listIndex, sizeof p.listIndex), 0);
+      EXPECT_EQ(std::memcmp(&p.white, &before.white, sizeof p.white), 0);
+      EXPECT_EQ(std::memcmp(&p.black, &before.black, sizeof p.black), 0);
+      Position rebuilt = p;
+      recompute_position(rebuilt);
+      EXPECT_EQ(p.key, rebuilt.key) << c.placement;
+      EXPECT_EQ(p.pawnKey, rebuilt.pawnKey);
+      EXPECT_EQ(p.materialKey, rebuilt.materialKey);
+      if (us == WHITE) unmake_move<WHITE>(p, u, NO_MOVE);
+      else unmake_move<BLACK>(p, u, NO_MOVE);
+      expect_same(p, before, c.placement);
+    }
+  }
 }
 
 TEST(Notation, ReadFenFields) {
