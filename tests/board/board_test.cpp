@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "board/geometry.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "common/notation_cases.h"
 #include "movegen/movegen.h"
 
 using namespace quenfel;
@@ -312,8 +314,8 @@ TEST(Notation, ReadFenFields) {
   EXPECT_EQ(pos.castleCounter[E1], 1);
   EXPECT_EQ(pos.castleCounter[H8], 1);
   EXPECT_EQ(pos.sideToMove, BLACK);
-  ASSERT_TRUE(fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "x", "Kq", "e3"));
-  EXPECT_EQ(pos.sideToMove, BLACK);  // an unknown side keeps the previous one
+  ASSERT_TRUE(fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "Kq", "e3"));
+  EXPECT_EQ(pos.sideToMove, WHITE);
   EXPECT_EQ(pos.castleCounter[E1], 0);
   EXPECT_EQ(pos.castleCounter[H1], 0);
   EXPECT_EQ(pos.castleCounter[A1], 1);
@@ -326,11 +328,45 @@ TEST(Notation, ReadFenFields) {
   EXPECT_EQ(pos.epSquare, 0);
 }
 
+TEST(Notation, FenFieldsAsText) {
+  for (const auto& c : quenfel::testing::FEN_FIELD_CASES) {
+    const std::string where = std::string(c.side) + " " + c.castling + " " + c.en_passant + " " + (c.clock ? c.clock : "(none)");
+    Position pos;
+    set_start_position(pos);
+    fen_fields::FenReport report;
+    const bool taken = read_fen(pos, "r3k2r/8/8/8/8/8/8/R3K2R", c.side, c.castling, c.en_passant, c.clock, report);
+    EXPECT_EQ(taken, c.rejected == nullptr) << where;
+    if (c.rejected) {
+      EXPECT_STREQ(report.rejected, c.rejected) << where;
+      continue;
+    }
+    EXPECT_EQ(report.rejected, nullptr) << where;
+    EXPECT_EQ(report.dropped_count, c.dropped) << where;
+    for (int i = 0; i < report.dropped_count; ++i) EXPECT_NE(report.dropped[i], nullptr) << where;
+    EXPECT_EQ(pos.sideToMove, c.side[0] == 'w' ? WHITE : BLACK) << where;
+    std::string rights;
+    if (pos.castleCounter[E1] == 0 && pos.castleCounter[H1] == 0) rights += 'K';
+    if (pos.castleCounter[E1] == 0 && pos.castleCounter[A1] == 0) rights += 'Q';
+    if (pos.castleCounter[E8] == 0 && pos.castleCounter[H8] == 0) rights += 'k';
+    if (pos.castleCounter[E8] == 0 && pos.castleCounter[A8] == 0) rights += 'q';
+    EXPECT_EQ(rights, c.rights) << where;
+    EXPECT_EQ(pos.epSquare, c.ep[0] == '-' ? 0 : sq(c.ep)) << where;
+    EXPECT_EQ(pos.rule50, c.rule50) << where;
+    EXPECT_EQ(pos.ply, 0);
+  }
+  // A bad placement is named before a bad side.
+  Position pos;
+  fen_fields::FenReport report;
+  EXPECT_FALSE(read_fen(pos, "8/8", "x", "-", "-", nullptr, report));
+  EXPECT_STREQ(report.rejected, setup_text::PLACEMENT);
+}
+
 TEST(Notation, MalformedPlacementsAreReported) {
   Position pos;
   set_start_position(pos);
   const char* bad[] = {"8/8/8/8/8/8/8", "8/8/8/8/8/8/8/8/8", "9/8/8/8/8/8/8/8", "ppppppppp/8/8/8/8/8/8/8",
-                       "8/8/8/8/8/8/8/K6k1", "44/8/8/8/8/8/8/8/8", "", "//////////////////////////"};
+                       "8/8/8/8/8/8/8/K6k1", "44/8/8/8/8/8/8/8/8", "", "//////////////////////////",
+                       "08/8/8/8/8/8/8/K6k", "8/8/8/8/8/8/8/K06k", "8/8/8/8/8/8/8/K6k0", "8/8/8/8/8/8/8/K6k9"};
   for (const char* p : bad) EXPECT_FALSE(fen(pos, p, "w", "-", "-")) << p;
   // More pieces of a kind than a list holds: reported, and the lists stay in bounds.
   EXPECT_FALSE(fen(pos, "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/k6K", "w", "-", "-"));
