@@ -106,19 +106,15 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
 }
 
 Move text_to_move(Position& pos, const char* text) {
-  if (std::strlen(text) < 4) return NO_MOVE;
   recompute_position(pos);
   Move moves[MAX_MOVES];
   const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
+  // The text of a move is its four characters, and the promotion letter when it promotes:
+  // e7e8 is no promotion and e2e4q no pawn push.
   for (int i = 0; i < n; ++i) {
-    const Move m = moves[i];
-    const int f = from_sq(m), t = to_sq(m);
-    if (file_char(f) != text[0] || rank_char(f) != text[1] || file_char(t) != text[2] ||
-        rank_char(t) != text[3])
-      continue;
-    if (moving_type(m) == PAWN && promotion_type(m) != 0 && text[4] != promotion_char(promotion_type(m)))
-      continue;
-    return m;
+    char own[6];
+    move_to_text(own, moves[i]);
+    if (std::strcmp(own, text) == 0) return moves[i];
   }
   return NO_MOVE;
 }

@@ -96,9 +96,21 @@ TEST(BitboardNotation, TextToMove) {
   EXPECT_EQ(text_to_move(pos, "e1e3"), NO_MOVE);
   EXPECT_EQ(text_to_move(pos, "a1a8"), make_move_word(A1, A8, ROOK));
   EXPECT_EQ(text_to_move(pos, "e1"), NO_MOVE);
-  // A pawn move without promotion matches whatever follows the four characters.
+  // A move text is the move's own text: nothing may follow a move that does not promote.
   Position start = position_from(START_FEN);
-  EXPECT_EQ(text_to_move(start, "e2e4x"), make_move_word(square("e2"), square("e4"), PAWN));
+  EXPECT_EQ(text_to_move(start, "e2e4x"), NO_MOVE);
+  EXPECT_EQ(text_to_move(start, "e2e4"), make_move_word(square("e2"), square("e4"), PAWN));
+}
+
+TEST(BitboardNotation, MoveTextsMatchOnlyTheirOwnMove) {
+  for (const auto& c : quenfel::testing::MOVE_TEXT_CASES) {
+    Position pos = position_from(c.fen);
+    const Move m = text_to_move(pos, c.text);
+    EXPECT_EQ(m != NO_MOVE, c.matches) << c.fen << " '" << c.text << "'";
+    if (m != NO_MOVE) {
+      EXPECT_EQ(move_text(m), c.text);
+    }
+  }
 }
 
 TEST(BitboardNotation, MoveAndLineText) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "board/geometry.h"
@@ -373,6 +374,23 @@ TEST(Notation, MalformedPlacementsAreReported) {
   EXPECT_EQ(pos.white.queenCount, 16);
   EXPECT_TRUE(fen(pos, "4k3/8/8/8/8/8/8/4K3", "w", "-", "-"));
   EXPECT_TRUE(fen(pos, "44/8/8/8/8/8/8/8", "w", "-", "-"));
+}
+
+TEST(Notation, MoveTextsMatchOnlyTheirOwnMove) {
+  for (const auto& c : quenfel::testing::MOVE_TEXT_CASES) {
+    std::istringstream in(c.fen);
+    std::string f[4];
+    for (auto& field : f) in >> field;
+    Position pos;
+    ASSERT_TRUE(fen(pos, f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str())) << c.fen;
+    const Move m = text_to_move(pos, c.text);
+    EXPECT_EQ(m != NO_MOVE, c.matches) << c.fen << " '" << c.text << "'";
+    char own[8];
+    move_to_text(own, m);
+    if (m != NO_MOVE) {
+      EXPECT_STREQ(own, c.text);
+    }
+  }
 }
 
 TEST(Notation, MoveText) {

@@ -56,4 +56,26 @@ inline constexpr FenFieldCase FEN_FIELD_CASES[] = {
     {"w", "-", "-", "99999999999999999999", nullptr, 0, "", "-", 1000000},
 };
 
+// Move texts against the legal moves of a position (the four FEN fields): a text matches
+// the move whose own text it is, nothing else.
+struct MoveTextCase {
+  const char* fen;
+  const char* text;
+  bool matches;
+};
+
+inline constexpr const char* PROMOTING = "1k6/4P3/8/8/8/8/8/R3K2R w KQ -";
+inline constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+inline constexpr MoveTextCase MOVE_TEXT_CASES[] = {
+    {PROMOTING, "e7e8q", true},   {PROMOTING, "e7e8n", true},   {PROMOTING, "e7e8r", true},
+    {PROMOTING, "e7e8b", true},   {PROMOTING, "e7e8", false},   {PROMOTING, "e7e8Q", false},
+    {PROMOTING, "e7e8k", false},  {PROMOTING, "e7e8p", false},  {PROMOTING, "e7e8qq", false},
+    {PROMOTING, "e1g1", true},    {PROMOTING, "e1c1", true},    {PROMOTING, "e1g1q", false},
+    {PROMOTING, "a1a8", true},    {PROMOTING, "a1a8q", false},  {PROMOTING, "e1e3", false},
+    {PROMOTING, "e1", false},     {PROMOTING, "", false},
+    {START, "e2e4", true},        {START, "e2e4q", false},      {START, "e2e4x", false},
+    {START, "g1f3n", false},      {START, "E2E4", false},       {START, "e2e4 ", false},
+};
+
 }  // namespace quenfel::testing

@@ -279,6 +279,25 @@ TEST_P(FenFields, HalfMoveClockIsTheFiftyMoveCounter) {
   }
 }
 
+TEST_P(FenFields, PromotionLetterOnAMoveThatDoesNotPromoteIsIllegal) {
+  struct Case { const char* command; std::string fen; std::vector<std::string> applied; const char* named; };
+  const Case cases[] = {
+      {"position startpos moves e2e4q", "startpos", {}, "e2e4q"},
+      {"position startpos moves e2e4 e7e5 g1f3n b8c6", "startpos", {"e2e4", "e7e5"}, "g1f3n"},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves e1d1q", "4k3/P7/8/8/8/8/8/4K3 w - -", {}, "e1d1q"},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves a7a8", "4k3/P7/8/8/8/8/8/4K3 w - -", {}, "a7a8"},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves a7a8q e8d7", "4k3/P7/8/8/8/8/8/4K3 w - -", {"a7a8q", "e8d7"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Answer a = play(e, c.command);
+    EXPECT_EQ(info_strings(a.before), c.named ? 1 : 0) << c.command;
+    if (c.named) {
+      EXPECT_EQ(lines_with(a.before, std::string("illegal move ") + c.named + ","), 1) << c.command;
+    }
+    EXPECT_EQ(legal_move_texts(c.fen, c.applied).count(a.move), 1u) << c.command << " played " << a.move;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FenFields, ::testing::Values("quenfel32", "quenfel64"));
 
 }  // namespace

@@ -99,15 +99,12 @@ Move text_to_move(Position& pos, const char* text) {
   recompute_position(pos);
   Move moves[MAX_MOVES];
   const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
+  // The text of a move is its four characters, and the promotion letter when it promotes:
+  // e7e8 is no promotion and e2e4q no pawn push.
   for (int i = 0; i < n; ++i) {
-    const Move m = moves[i];
-    const int f = from_sq(m), t = to_sq(m);
-    if (text[0] != file_char(f) || text[1] != rank_char(f) || text[2] != file_char(t) ||
-        text[3] != rank_char(t))
-      continue;
-    if (const int promo = promotion_type(m); promo != 0 && text[4] != PROMOTION_LETTER[promo])
-      continue;
-    return m;
+    char own[6];
+    move_to_text(own, moves[i]);
+    if (std::strcmp(own, text) == 0) return moves[i];
   }
   return NO_MOVE;
 }
