@@ -1,6 +1,7 @@
 // The FEN reader of one board (FUZZ_BITBOARD picks the bitboard board) fed arbitrary
-// fields: read_fen, position_problem and drop_impossible_rights as the position command
-// uses them, then on every accepted position the generator checks, the stored-move tests
+// fields, the half-move clock included: read_fen, position_problem and
+// drop_impossible_rights as the position command uses them, then on every accepted
+// position the generator checks, the stored-move tests
 // against moves of other positions, a move-text round trip, the evaluation and the
 // exchange tests of every move, and the generator checks one ply deeper.
 #include <cstddef>
@@ -91,9 +92,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   add_stored("1n2k3/PPP5/8/8/8/8/5ppp/3K2N1", "w", "-", "-");
   add_stored("1n2k3/PPP5/8/8/8/8/5ppp/3K2N1", "b", "-", "-");
   add_stored("r3k2r/8/8/8/8/8/8/R3K2R", "b", "KQkq", "-");
-  // The FEN goes over a copy of the current position, whose side to move and en-passant
-  // square stay when the fields do not set them: the start position, or one with black
-  // to move and an en-passant square.
+  // The FEN is read over one of two positions (the start position, or one with black to
+  // move and an en-passant square); nothing of the position before may show through.
   bases[0] = start_position();
   if (!load_fen(bases[1], "rnbqkbnr/pppp1ppp/8/8/3PpP2/8/PPP1P1PP/RNBQKBNR", "b", "KQkq", "f3")) std::abort();
   return 0;
@@ -103,7 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Position pos;
   const Words w(data, size);
   pos = bases[size & 1];
-  if (!board::read_fen(pos, w[0], w[1], w[2], w[3])) return 0;
+  fen_fields::FenReport report;
+  if (!board::read_fen(pos, w[0], w[1], w[2], w[3], w[4], report)) {
+    FUZZ_CHECK(report.rejected != nullptr);
+    return 0;
+  }
+  FUZZ_CHECK(report.rejected == nullptr && report.dropped_count >= 0 && report.dropped_count <= 2);
+  FUZZ_CHECK(pos.rule50 >= 0 && pos.rule50 <= fen_fields::MAX_HALFMOVE_CLOCK && pos.ply == 0);
   if (board::position_problem(pos) != nullptr) return 0;
   const char* notes[5] = {};
   const int dropped = board::drop_impossible_rights(pos, notes);

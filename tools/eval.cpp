@@ -21,12 +21,13 @@ template <class Board> int eval_position(const std::string& fen) {
   in >> placement >> side >> castling >> en_passant;
   auto pos = std::make_unique<Position>();
   set_start_position(*pos);
+  fen_fields::FenReport report;
   if (placement.empty() ||
-      !read_fen(*pos, placement.c_str(), side.c_str(), castling.c_str(), en_passant.c_str())) {
-    std::fprintf(stderr, "quenfel-tool: the FEN placement '%s' is not eight ranks of eight squares\n",
-                 placement.c_str());
+      !read_fen(*pos, placement.c_str(), side.c_str(), castling.c_str(), en_passant.c_str(), nullptr, report)) {
+    std::fprintf(stderr, "quenfel-tool: FEN rejected: %s\n", placement.empty() ? "no placement" : report.rejected);
     return 2;
   }
+  for (int i = 0; i < report.dropped_count; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", report.dropped[i]);
   if (const char* problem = position_problem(*pos)) {
     std::fprintf(stderr, "quenfel-tool: position rejected: %s\n", problem);
     return 2;

@@ -69,11 +69,13 @@ template <class Board> struct Perft {
 
   static int run(int depth, const std::vector<std::string>& fields, bool by_move) {
     auto pos = std::make_unique<Position>();
-    if (!read_fen(*pos, fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str())) {
-      std::fprintf(stderr, "quenfel-tool: the FEN placement '%s' is not eight ranks of eight squares\n",
-                   fields[0].c_str());
+    fen_fields::FenReport report;
+    if (!read_fen(*pos, fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str(), nullptr,
+                  report)) {
+      std::fprintf(stderr, "quenfel-tool: FEN rejected: %s\n", report.rejected);
       return 2;
     }
+    for (int i = 0; i < report.dropped_count; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", report.dropped[i]);
     if (const char* problem = position_problem(*pos)) {
       std::fprintf(stderr, "quenfel-tool: position rejected: %s\n", problem);
       return 2;

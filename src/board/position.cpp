@@ -153,6 +153,9 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
   pos.lastCaptureSquare = 0;
   pos.sideToMove = Them;
   pos.key ^= ZobristSide;
+  // Move 0 passes the turn: it names no piece, and its squares (0) are border cells.
+  if (m == NO_MOVE) [[unlikely]]
+    return;
   pos.board[f] = EMPTY;
 
   if (const int cap = captured_code(m)) {
@@ -250,6 +253,8 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
   pos.materialKey = undo.materialKey;
   --pos.ply;
   pos.sideToMove = Us;
+  if (m == NO_MOVE) [[unlikely]]
+    return;
   pos.board[t] = EMPTY;
 
   const int type = moving_type(m);

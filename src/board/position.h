@@ -100,6 +100,9 @@ void init_zobrist();
 void set_start_position(Position& pos);
 void recompute_position(Position& pos);
 
+// Make and unmake of a generated move. NO_MOVE passes the turn: the key history gets the
+// position's key, the side to move and its key change, and as after every move rule50 counts
+// one more and the en-passant and last-capture squares are cleared; the board stays.
 template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m);
 template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m);
 inline constexpr auto make_white_move = make_move<WHITE>;

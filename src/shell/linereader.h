@@ -27,7 +27,7 @@ void split_tokens(char* text, std::size_t length, std::vector<std::string_view>&
 // newline. Memory stays bounded whatever the input holds.
 class LineReader final : public CommandInput {
  public:
-  static constexpr std::size_t MAX_LINE = std::size_t{1} << 20;
+  static constexpr std::size_t MAX_LINE = 131071;
 
   // Reads fd; closes it on destruction when owns_fd is set.
   explicit LineReader(int fd, bool owns_fd = false);

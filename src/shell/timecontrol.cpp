@@ -59,7 +59,12 @@ SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to
                 : t == "movestogo" ? &movestogo
                 : t == "movetime"  ? &movetime
                                    : nullptr;
-    if (slot != nullptr && i + 1 < count) *slot = parse_number(tokens[i + 1]);
+    if (slot == nullptr || i + 1 >= count) continue;
+    int value = parse_number(tokens[i + 1]);
+    // A clock that has run below zero is an empty clock, not a missing one: the budget is 0
+    // and the move comes after the first iteration, not after a search without end.
+    if ((slot == &wtime || slot == &btime) && value < 0) value = 0;
+    *slot = value;
   }
   int time = white_to_move ? wtime : btime;
   int inc = white_to_move ? winc : binc;

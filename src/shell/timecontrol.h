@@ -30,7 +30,8 @@ struct SearchLimits {
 
 // Reads the limits of "go ..." (tokens[0] is "go"). A keyword given as the last token, with
 // no value after it, counts as not given; every other token is also tried as a keyword, so
-// a value that happens to read like one counts as one too.
+// a value that happens to read like one counts as one too. A negative wtime or btime counts
+// as 0 (a clock that is not given stays no limit).
 SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move);
 
 }  // namespace quenfel::shell

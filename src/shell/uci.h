@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fen_fields.h"
 #include "core/types.h"
 #include "search/context.h"
 #include "search/movepick.h"
@@ -160,10 +161,21 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
     return;
   }
   if (tokens[1] != "fen" || n < 6) return;
+  std::size_t moves_at = n;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (tokens[i] == "moves") {
+      moves_at = i;
+      break;
+    }
+  }
+  // The half-move clock is the field after the en-passant square, when there is one; the
+  // full-move number after it is not needed.
+  const char* halfmove_clock = moves_at > 6 ? tokens[6].data() : nullptr;
   auto& fresh = *e.scratch;
-  fresh = ctx.pos;  // a side field other than w or b keeps the side to move of the current position
-  if (!read_fen(fresh, tokens[2].data(), tokens[3].data(), tokens[4].data(), tokens[5].data())) {
-    std::fputs("info string fen rejected: the placement is not eight ranks of eight squares, or has more than 16 pieces of a kind\n", e.out);
+  fen_fields::FenReport report;
+  if (!read_fen(fresh, tokens[2].data(), tokens[3].data(), tokens[4].data(), tokens[5].data(), halfmove_clock,
+                report)) {
+    std::fprintf(e.out, "info string fen rejected: %s\n", report.rejected);
     std::fflush(e.out);
     return;
   }
@@ -172,17 +184,13 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
     std::fflush(e.out);
     return;
   }
+  for (int i = 0; i < report.dropped_count; ++i) std::fprintf(e.out, "info string fen corrected: %s\n", report.dropped[i]);
   const char* notes[5] = {};
   int dropped = drop_impossible_rights(fresh, notes);
   for (int i = 0; i < dropped && i < 5; ++i) std::fprintf(e.out, "info string fen corrected: %s\n", notes[i]);
   std::fflush(e.out);
   ctx.pos = fresh;
-  for (std::size_t i = 2; i < n; ++i) {
-    if (tokens[i] == "moves") {
-      if (i + 1 < n) apply_moves(e, ctx, tokens, i + 1);
-      break;
-    }
-  }
+  if (moves_at + 1 < n) apply_moves(e, ctx, tokens, moves_at + 1);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "bitboard/support.h"
+#include "common/notation_cases.h"
 
 namespace quenfel::bitboard::test {
 namespace {
@@ -30,9 +32,7 @@ TEST(BitboardNotation, FenFields) {
   EXPECT_EQ(pos.lastCaptureSquare, NO_SQUARE);
   EXPECT_EQ(pos.ply, 0);
 
-  // An unknown side letter keeps the side of the previous position.
   pos = position_from("4k3/8/8/8/8/8/8/4K3 b - -");
-  ASSERT_TRUE(read_fen(pos, "4k3/8/8/8/8/8/8/4K3", "x", "-", "-"));
   EXPECT_EQ(pos.sideToMove, BLACK);
   ASSERT_TRUE(read_fen(pos, "4k3/8/8/8/8/8/8/4K3", "w", "-", "-"));
   EXPECT_EQ(pos.sideToMove, WHITE);
@@ -40,10 +40,44 @@ TEST(BitboardNotation, FenFields) {
   EXPECT_EQ(pos.white.kingSquare, E1);
 }
 
+TEST(BitboardNotation, FenFieldsAsText) {
+  for (const auto& c : quenfel::testing::FEN_FIELD_CASES) {
+    const std::string where = std::string(c.side) + " " + c.castling + " " + c.en_passant + " " + (c.clock ? c.clock : "(none)");
+    Position pos{};
+    set_start_position(pos);
+    fen_fields::FenReport report;
+    const bool taken = read_fen(pos, "r3k2r/8/8/8/8/8/8/R3K2R", c.side, c.castling, c.en_passant, c.clock, report);
+    EXPECT_EQ(taken, c.rejected == nullptr) << where;
+    if (c.rejected) {
+      EXPECT_STREQ(report.rejected, c.rejected) << where;
+      continue;
+    }
+    EXPECT_EQ(report.rejected, nullptr) << where;
+    EXPECT_EQ(report.dropped_count, c.dropped) << where;
+    for (int i = 0; i < report.dropped_count; ++i) EXPECT_NE(report.dropped[i], nullptr) << where;
+    EXPECT_EQ(pos.sideToMove, c.side[0] == 'w' ? WHITE : BLACK) << where;
+    std::string rights;
+    if (pos.castleCounter[E1] == 0 && pos.castleCounter[H1] == 0) rights += 'K';
+    if (pos.castleCounter[E1] == 0 && pos.castleCounter[A1] == 0) rights += 'Q';
+    if (pos.castleCounter[E8] == 0 && pos.castleCounter[H8] == 0) rights += 'k';
+    if (pos.castleCounter[E8] == 0 && pos.castleCounter[A8] == 0) rights += 'q';
+    EXPECT_EQ(rights, c.rights) << where;
+    EXPECT_EQ(pos.epSquare, c.ep[0] == '-' ? NO_SQUARE : square(c.ep)) << where;
+    EXPECT_EQ(pos.rule50, c.rule50) << where;
+    EXPECT_EQ(pos.ply, 0);
+  }
+  // A bad placement is named before a bad side.
+  Position pos{};
+  fen_fields::FenReport report;
+  EXPECT_FALSE(read_fen(pos, "8/8", "x", "-", "-", nullptr, report));
+  EXPECT_STREQ(report.rejected, setup_text::PLACEMENT);
+}
+
 TEST(BitboardNotation, FenPlacementMustHoldEightRanksOfEight) {
   Position pos{};
   for (const char* bad : {"4k3/8/8/8/8/8/8/4K3/8", "4k3/8/8/8/8/8/4K3", "4k4/8/8/8/8/8/8/4K3",
-                          "4k3/8/8/8/8/8/8/4K2", "4k3/8/8/8/8/8/8/4K3N", "ppppppppp/8/8/8/8/8/8/4K3", ""}) {
+                          "4k3/8/8/8/8/8/8/4K2", "4k3/8/8/8/8/8/8/4K3N", "ppppppppp/8/8/8/8/8/8/4K3", "",
+                          "08/4k3/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/04K3", "4k3/8/8/8/8/8/8/4K30", "4k39/8/8/8/8/8/8/4K3"}) {
     EXPECT_FALSE(read_fen(pos, bad, "w", "-", "-")) << bad;
     for (int s = 0; s < 64; ++s) EXPECT_GE(pos.board[s], 0);
   }
@@ -62,9 +96,21 @@ TEST(BitboardNotation, TextToMove) {
   EXPECT_EQ(text_to_move(pos, "e1e3"), NO_MOVE);
   EXPECT_EQ(text_to_move(pos, "a1a8"), make_move_word(A1, A8, ROOK));
   EXPECT_EQ(text_to_move(pos, "e1"), NO_MOVE);
-  // A pawn move without promotion matches whatever follows the four characters.
+  // A move text is the move's own text: nothing may follow a move that does not promote.
   Position start = position_from(START_FEN);
-  EXPECT_EQ(text_to_move(start, "e2e4x"), make_move_word(square("e2"), square("e4"), PAWN));
+  EXPECT_EQ(text_to_move(start, "e2e4x"), NO_MOVE);
+  EXPECT_EQ(text_to_move(start, "e2e4"), make_move_word(square("e2"), square("e4"), PAWN));
+}
+
+TEST(BitboardNotation, MoveTextsMatchOnlyTheirOwnMove) {
+  for (const auto& c : quenfel::testing::MOVE_TEXT_CASES) {
+    Position pos = position_from(c.fen);
+    const Move m = text_to_move(pos, c.text);
+    EXPECT_EQ(m != NO_MOVE, c.matches) << c.fen << " '" << c.text << "'";
+    if (m != NO_MOVE) {
+      EXPECT_EQ(move_text(m), c.text);
+    }
+  }
 }
 
 TEST(BitboardNotation, MoveAndLineText) {

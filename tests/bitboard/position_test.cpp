@@ -241,6 +241,49 @@ TEST(BitboardPosition, NullMoveAndHistory) {
   EXPECT_EQ(pos.ply, 4);
 }
 
+// Move 0 passes the turn. Its squares are a1: the rook there, the king squares and the
+// bitboards must stay as they are, and unmake gives back the whole position.
+TEST(BitboardPosition, MoveZeroPassesTheTurn) {
+  for (const char* fen : {START_FEN, "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
+                          "rnbqkbnr/pppp1ppp/8/8/3PpP2/8/PPP1P1PP/RNBQKBNR b KQkq f3 0 1",
+                          "4k3/8/8/8/8/8/1r6/K7 b - - 0 1"}) {
+    const Position fresh = position_from(fen);
+    Position played = fresh;  // one real move, so that the history has an entry to keep
+    Move moves[MAX_MOVES];
+    ASSERT_GT(legal(played, moves), 0);
+    UndoRecord u0;
+    make(played, u0, moves[0]);
+    for (Position start : {fresh, played}) {
+      start.rule50 = 7;
+      start.lastCaptureSquare = square("d4");
+      recompute_position(start);  // a key without en-passant terms, as a rebuild gives it
+      const Position before = start;
+      Position& p = start;
+      UndoRecord u;
+      make(p, u, NO_MOVE);
+      EXPECT_EQ(p.sideToMove, before.sideToMove ^ 24) << fen;
+      EXPECT_EQ(p.ply, before.ply + 1);
+      EXPECT_EQ(p.keyHistory[before.ply], full_key(before));
+      EXPECT_EQ(p.rule50, 8);
+      EXPECT_EQ(p.epSquare, NO_SQUARE);
+      EXPECT_EQ(p.lastCaptureSquare, NO_SQUARE);
+      for (int s = 0; s < 64; ++s) {
+        ASSERT_EQ(p.board[s], before.board[s]) << fen << " board " << s;
+        ASSERT_EQ(p.castleCounter[s], before.castleCounter[s]) << fen << " castleCounter " << s;
+      }
+      expect_same_side(p.white, before.white, "white");
+      expect_same_side(p.black, before.black, "black");
+      Position rebuilt = p;
+      recompute_position(rebuilt);
+      EXPECT_EQ(p.key, rebuilt.key) << fen;
+      EXPECT_EQ(p.pawnKey, rebuilt.pawnKey);
+      EXPECT_EQ(p.materialKey, rebuilt.materialKey);
+      unmake(p, u, NO_MOVE);
+      expect_same_position(p, before);
+    }
+  }
+}
+
 TEST(BitboardPosition, SmallHelpers) {
   Position pos = position_from(START_FEN);
   EXPECT_EQ(history_index(pos, text_to_move(pos, "g1f3")), 1 * 64 + square("f3"));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "board/geometry.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "common/notation_cases.h"
+#include "movegen/movegen.h"
 
 using namespace quenfel;
 using namespace quenfel::mailbox;
@@ -233,6 +237,77 @@ TEST(Position, NullMoveAndHistoryTrim) {
   EXPECT_EQ(pos.keyHistory[3], 9u);
 }
 
+// Move 0 passes the turn and leaves the board, lists and pawn tables alone (its squares are
+// border cells); unmake gives back the whole position.
+TEST(Position, MoveZeroPassesTheTurn) {
+  struct Case { const char* placement; const char* side; const char* castling; const char* ep; };
+  const Case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"},
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR", "w", "KQkq", "f6"},
+      {"rnbqkbnr/pppp1ppp/8/8/3PpP2/8/PPP1P1PP/RNBQKBNR", "b", "KQkq", "f3"},
+      {"1q2k3/8/8/8/8/8/8/Q3K3", "b", "-", "-"},
+  };
+  // Every field, the key history up to ply.
+  auto expect_same = [](const Position& a, const Position& b, const char* where) {
+    EXPECT_EQ(std::memcmp(a.board, b.board, sizeof a.board), 0) << where;
+    EXPECT_EQ(std::memcmp(a.castleCounter, b.castleCounter, sizeof a.castleCounter), 0) << where;
+    EXPECT_EQ(std::memcmp(a.listIndex, b.listIndex, sizeof a.listIndex), 0) << where;
+    EXPECT_EQ(a.sideToMove, b.sideToMove) << where;
+    EXPECT_EQ(a.epSquare, b.epSquare) << where;
+    EXPECT_EQ(a.rule50, b.rule50) << where;
+    EXPECT_EQ(a.lastCaptureSquare, b.lastCaptureSquare) << where;
+    ASSERT_EQ(a.ply, b.ply) << where;
+    EXPECT_EQ(std::memcmp(a.keyHistory, b.keyHistory, sizeof(Key) * a.ply), 0) << where;
+    EXPECT_EQ(a.pawnKey, b.pawnKey) << where;
+    EXPECT_EQ(a.key, b.key) << where;
+    EXPECT_EQ(a.materialKey, b.materialKey) << where;
+    EXPECT_EQ(std::memcmp(&a.white, &b.white, sizeof a.white), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.black, &b.black, sizeof a.black), 0) << where;
+  };
+  for (const Case& c : cases) {
+    Position pos;
+    ASSERT_TRUE(fen(pos, c.placement, c.side, c.castling, c.ep)) << c.placement;
+    UndoRecord u0;  // one real move first, so that the history has an entry to keep
+    Move moves[MAX_MOVES];
+    const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
+    ASSERT_GT(n, 0);
+    Position played = pos;
+    const bool white = played.sideToMove == WHITE;
+    if (white) make_move<WHITE>(played, u0, moves[0]);
+    else make_move<BLACK>(played, u0, moves[0]);
+    for (Position* start : {&pos, &played}) {
+      start->rule50 = 7;
+      start->lastCaptureSquare = sq("d4");
+      recompute_position(*start);  // a key without en-passant terms, as a rebuild gives it
+      const Position before = *start;
+      Position& p = *start;
+      UndoRecord u;
+      const int us = p.sideToMove;
+      if (us == WHITE) make_move<WHITE>(p, u, NO_MOVE);
+      else make_move<BLACK>(p, u, NO_MOVE);
+      EXPECT_EQ(p.sideToMove, us ^ (WHITE | BLACK)) << c.placement;
+      EXPECT_EQ(p.ply, before.ply + 1);
+      EXPECT_EQ(p.keyHistory[before.ply], full_key(before));
+      EXPECT_EQ(p.rule50, 8);
+      EXPECT_EQ(p.epSquare, 0);
+      EXPECT_EQ(p.lastCaptureSquare, 0);
+      EXPECT_EQ(std::memcmp(p.board, before.board, sizeof p.board), 0) << c.placement;
+      EXPECT_EQ(std::memcmp(p.castleCounter, before.castleCounter, sizeof p.castleCounter), 0);
+      EXPECT_EQ(std::memcmp(p.listIndex, before.listIndex, sizeof p.listIndex), 0);
+      EXPECT_EQ(std::memcmp(&p.white, &before.white, sizeof p.white), 0);
+      EXPECT_EQ(std::memcmp(&p.black, &before.black, sizeof p.black), 0);
+      Position rebuilt = p;
+      recompute_position(rebuilt);
+      EXPECT_EQ(p.key, rebuilt.key) << c.placement;
+      EXPECT_EQ(p.pawnKey, rebuilt.pawnKey);
+      EXPECT_EQ(p.materialKey, rebuilt.materialKey);
+      if (us == WHITE) unmake_move<WHITE>(p, u, NO_MOVE);
+      else unmake_move<BLACK>(p, u, NO_MOVE);
+      expect_same(p, before, c.placement);
+    }
+  }
+}
+
 TEST(Notation, ReadFenFields) {
   Position pos;
   set_start_position(pos);
@@ -240,8 +315,8 @@ TEST(Notation, ReadFenFields) {
   EXPECT_EQ(pos.castleCounter[E1], 1);
   EXPECT_EQ(pos.castleCounter[H8], 1);
   EXPECT_EQ(pos.sideToMove, BLACK);
-  ASSERT_TRUE(fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "x", "Kq", "e3"));
-  EXPECT_EQ(pos.sideToMove, BLACK);  // an unknown side keeps the previous one
+  ASSERT_TRUE(fen(pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "Kq", "e3"));
+  EXPECT_EQ(pos.sideToMove, WHITE);
   EXPECT_EQ(pos.castleCounter[E1], 0);
   EXPECT_EQ(pos.castleCounter[H1], 0);
   EXPECT_EQ(pos.castleCounter[A1], 1);
@@ -254,17 +329,68 @@ TEST(Notation, ReadFenFields) {
   EXPECT_EQ(pos.epSquare, 0);
 }
 
+TEST(Notation, FenFieldsAsText) {
+  for (const auto& c : quenfel::testing::FEN_FIELD_CASES) {
+    const std::string where = std::string(c.side) + " " + c.castling + " " + c.en_passant + " " + (c.clock ? c.clock : "(none)");
+    Position pos;
+    set_start_position(pos);
+    fen_fields::FenReport report;
+    const bool taken = read_fen(pos, "r3k2r/8/8/8/8/8/8/R3K2R", c.side, c.castling, c.en_passant, c.clock, report);
+    EXPECT_EQ(taken, c.rejected == nullptr) << where;
+    if (c.rejected) {
+      EXPECT_STREQ(report.rejected, c.rejected) << where;
+      continue;
+    }
+    EXPECT_EQ(report.rejected, nullptr) << where;
+    EXPECT_EQ(report.dropped_count, c.dropped) << where;
+    for (int i = 0; i < report.dropped_count; ++i) EXPECT_NE(report.dropped[i], nullptr) << where;
+    EXPECT_EQ(pos.sideToMove, c.side[0] == 'w' ? WHITE : BLACK) << where;
+    std::string rights;
+    if (pos.castleCounter[E1] == 0 && pos.castleCounter[H1] == 0) rights += 'K';
+    if (pos.castleCounter[E1] == 0 && pos.castleCounter[A1] == 0) rights += 'Q';
+    if (pos.castleCounter[E8] == 0 && pos.castleCounter[H8] == 0) rights += 'k';
+    if (pos.castleCounter[E8] == 0 && pos.castleCounter[A8] == 0) rights += 'q';
+    EXPECT_EQ(rights, c.rights) << where;
+    EXPECT_EQ(pos.epSquare, c.ep[0] == '-' ? 0 : sq(c.ep)) << where;
+    EXPECT_EQ(pos.rule50, c.rule50) << where;
+    EXPECT_EQ(pos.ply, 0);
+  }
+  // A bad placement is named before a bad side.
+  Position pos;
+  fen_fields::FenReport report;
+  EXPECT_FALSE(read_fen(pos, "8/8", "x", "-", "-", nullptr, report));
+  EXPECT_STREQ(report.rejected, setup_text::PLACEMENT);
+}
+
 TEST(Notation, MalformedPlacementsAreReported) {
   Position pos;
   set_start_position(pos);
   const char* bad[] = {"8/8/8/8/8/8/8", "8/8/8/8/8/8/8/8/8", "9/8/8/8/8/8/8/8", "ppppppppp/8/8/8/8/8/8/8",
-                       "8/8/8/8/8/8/8/K6k1", "44/8/8/8/8/8/8/8/8", "", "//////////////////////////"};
+                       "8/8/8/8/8/8/8/K6k1", "44/8/8/8/8/8/8/8/8", "", "//////////////////////////",
+                       "08/8/8/8/8/8/8/K6k", "8/8/8/8/8/8/8/K06k", "8/8/8/8/8/8/8/K6k0", "8/8/8/8/8/8/8/K6k9"};
   for (const char* p : bad) EXPECT_FALSE(fen(pos, p, "w", "-", "-")) << p;
   // More pieces of a kind than a list holds: reported, and the lists stay in bounds.
   EXPECT_FALSE(fen(pos, "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/8/8/k6K", "w", "-", "-"));
   EXPECT_EQ(pos.white.queenCount, 16);
   EXPECT_TRUE(fen(pos, "4k3/8/8/8/8/8/8/4K3", "w", "-", "-"));
   EXPECT_TRUE(fen(pos, "44/8/8/8/8/8/8/8", "w", "-", "-"));
+}
+
+TEST(Notation, MoveTextsMatchOnlyTheirOwnMove) {
+  for (const auto& c : quenfel::testing::MOVE_TEXT_CASES) {
+    std::istringstream in(c.fen);
+    std::string f[4];
+    for (auto& field : f) in >> field;
+    Position pos;
+    ASSERT_TRUE(fen(pos, f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str())) << c.fen;
+    const Move m = text_to_move(pos, c.text);
+    EXPECT_EQ(m != NO_MOVE, c.matches) << c.fen << " '" << c.text << "'";
+    char own[8];
+    move_to_text(own, m);
+    if (m != NO_MOVE) {
+      EXPECT_STREQ(own, c.text);
+    }
+  }
 }
 
 TEST(Notation, MoveText) {

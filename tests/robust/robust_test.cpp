@@ -57,7 +57,7 @@ TEST_P(Robust, EmptyAndEnormousLines) {
   const std::vector<Batch> batches = {
       {line(""), line(" "), line("\t\t\t"), line("\r"), line("\r\r\r"), line(std::string(5000, ' ')),
        {std::string(1000, '\n')}},
-      {line(mb + mb + mb + "x")},                 // pieces of one mebibyte, the last a short one
+      {line(mb + mb + mb + "x")},                 // pieces of 131071 characters, the last a short one
       {line(moves), line("go depth 1")},          // e2e4 twice: the second one ends the list
       {line(tokens)},                             // a million tokens
       {line(numbers)},

@@ -68,6 +68,22 @@ TEST(Draws, RepetitionWindow) {
   }
 }
 
+// A half-move clock read from a FEN can be larger than the history: only the positions the
+// engine has seen are compared, the FEN position itself included.
+TEST(Draws, ClockLargerThanTheHistory) {
+  SearchRig rig;
+  Position& pos = rig.pos();
+  ASSERT_TRUE(rig.set("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
+  pos.rule50 = 90;
+  ASSERT_EQ(pos.ply, 0);
+  EXPECT_FALSE(repetition(pos));
+  shuffle_knights(pos, 4);
+  ASSERT_EQ(pos.ply, 4);
+  EXPECT_TRUE(repetition(pos));
+  Move best{};
+  EXPECT_EQ(search<WHITE>(*rig.ctx, 12, 1, 0, -MATE, MATE, 0, best), 0);
+}
+
 TEST(Draws, RepetitionScoresZeroInTheSearch) {
   SearchRig rig;
   Position& pos = rig.pos();

@@ -102,12 +102,12 @@ TEST(LineReader, BufferedLineCountsAsWaitingThoughThePipeIsEmpty) {
   EXPECT_FALSE(r.input_waiting());
 }
 
-TEST(LineReader, OverlongLinesComeInPiecesOfOneMebibyte) {
-  const std::size_t M = LineReader::MAX_LINE;
+TEST(LineReader, OverlongLinesComeInPiecesOf131071Characters) {
+  const std::size_t M = 131071;
   std::string data(2 * M + M / 2, 'a');
   data[M - 1] = ' ';  // the first piece ends in a separator, the second piece starts mid-token
   data += "\nisready\n";
-  // exactly MAX_LINE characters and then a newline: one piece, then an empty rest
+  // exactly one piece's worth of characters and then a newline: one piece, then an empty rest
   data += std::string(M, 'b') + "\n" + "uci\n";
   Pipe p;
   p.write_all(data, true);
@@ -128,16 +128,18 @@ TEST(LineReader, OverlongLinesComeInPiecesOfOneMebibyte) {
 }
 
 TEST(LineReader, ManyTokensAndLongTokens) {
+  // One line just short of a piece: tens of thousands of tokens, and one of 40000 characters.
   std::string data;
-  for (int i = 0; i < 100000; ++i) data += "ab ";
-  data += std::string(200000, 'z') + "\n";
+  for (int i = 0; i < 30000; ++i) data += "ab ";
+  data += std::string(40000, 'z') + "\n";
+  ASSERT_LT(data.size(), 131071u);
   Pipe p;
   p.write_all(data, true);
   LineReader r(p.fds[0]);
   auto t = tokens_of(r);
-  ASSERT_EQ(t.size(), 100001u);
-  EXPECT_EQ(t[99999], "ab");
-  EXPECT_EQ(t.back().size(), 200000u);
+  ASSERT_EQ(t.size(), 30001u);
+  EXPECT_EQ(t[29999], "ab");
+  EXPECT_EQ(t.back().size(), 40000u);
 }
 
 TEST(LineReader, RegularFilesAndFilesThatCannotBeRead) {

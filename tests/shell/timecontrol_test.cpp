@@ -83,7 +83,14 @@ TEST(ParseGo, KeywordsAndSides) {
       {"go depth 0", true, 0, 1, 0, 0, 0, 0},
       {"go nodes 1000 mate 3 searchmoves e2e4", true, 0, 0, 0, 0, 0, 0},
       {"go depth infinite", true, 1, 1, 0, 0, 0, 0},             // a value is a keyword too
-      {"go wtime -100 btime 5000", true, 0, 0, 0, 0, 0, 0},      // negative clock: not given
+      // A clock below zero is an empty clock (budget 0); one that is not given is no limit.
+      {"go wtime -100 btime 5000", true, 0, 0, 0, 1, 0, 0},
+      {"go wtime -100 btime -100 winc -5 binc -5", true, 0, 0, 0, 1, 0, 0},
+      {"go wtime -100 btime -100 winc -5 binc -5", false, 0, 0, 0, 1, 0, 0},
+      {"go wtime 60000 btime -1", true, 0, 0, 0, 1, 2240, 28000},  // only the mover's clock counts
+      {"go wtime -99999999999 winc 100000", true, 0, 0, 0, 1, 0, 0},
+      {"go btime -100", true, 0, 0, 0, 0, 0, 0},                  // White's clock is not given
+      {"go ponder wtime -100 btime -100", true, 1, 0, 0, 1, 0, 0},
   };
   std::vector<std::string> store;
   for (const Case& c : cases) {

@@ -78,13 +78,6 @@ TEST(Position, StartposAndMovesEdgeCases) {
     EXPECT_EQ(info_strings(a.before), 0) << c.command;
     EXPECT_EQ(legal_move_texts(c.fen, c.moves).count(a.move), 1u) << c.command << " played " << a.move;
   }
-  // A side field that is neither w nor b keeps the side to move of the position before.
-  e.send(BLACK_TO_MOVE);
-  Answer a = play(e, "position fen 4k3/8/8/8/8/8/4P3/4K3 x - -");
-  EXPECT_EQ(legal_move_texts("4k3/8/8/8/8/8/4P3/4K3 b - -", {}).count(a.move), 1u) << a.move;
-  e.send("position startpos");
-  a = play(e, "position fen 4k3/8/8/8/8/8/4P3/4K3 x - -");
-  EXPECT_EQ(legal_move_texts("4k3/8/8/8/8/8/4P3/4K3 w - -", {}).count(a.move), 1u) << a.move;
 }
 
 TEST(Position, IgnoredCommandsKeepThePreviousPosition) {
@@ -176,5 +169,135 @@ TEST(Position, GamesLongerThanTheHistory) {
   EXPECT_EQ(info_strings(a.before), 0);
   EXPECT_EQ(legal_move_texts("startpos", {"e2e4", "e7e5"}).count(a.move), 1u) << a.move;
 }
+
+// The FEN fields through the pipes of both programs.
+class FenFields : public ::testing::TestWithParam<const char*> {
+ protected:
+  EngineProcess e{"", GetParam()};
+};
+
+// Lines of one kind among those before bestmove.
+int lines_with(const Lines& lines, const std::string& text) {
+  int n = 0;
+  for (const auto& l : lines) n += l.rfind("info string ", 0) == 0 && l.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_P(FenFields, SideOtherThanWOrBRejectsTheFen) {
+  for (const char* side : {"x", "W", "B", "white", "bw", "-"}) {
+    for (const char* before : {"position startpos", BLACK_TO_MOVE}) {
+      e.send(before);
+      const bool white = std::string(before) == "position startpos";
+      Answer a = play(e, std::string("position fen 4k3/8/8/8/8/8/4P3/4K3 ") + side + " - -");
+      EXPECT_EQ(info_strings(a.before), 1) << side;
+      EXPECT_EQ(lines_with(a.before, "fen rejected"), 1) << side;
+      EXPECT_EQ(legal_move_texts("startpos", white ? std::vector<std::string>{} : AFTER_E4).count(a.move), 1u)
+          << side << " after " << before << " played " << a.move;
+    }
+  }
+}
+
+TEST_P(FenFields, PlacementWithADigitOutsideOneToEightIsRejected) {
+  for (const char* placement : {"4k3/08/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K30", "4k3/8/8/8/8/8/8/04K3",
+                                "4k39/8/8/8/8/8/8/4K3"}) {
+    Answer a = play(e, std::string(BLACK_TO_MOVE) + "\nposition fen " + placement + " w - -");
+    EXPECT_EQ(lines_with(a.before, "fen rejected"), 1) << placement;
+    EXPECT_EQ(info_strings(a.before), 1) << placement;
+    EXPECT_EQ(legal_move_texts("startpos", AFTER_E4).count(a.move), 1u) << placement << " played " << a.move;
+  }
+}
+
+// An unreadable castling or en-passant field counts as "-": the FEN is kept, one line says
+// so, and the castling or en-passant capture the field would have allowed is illegal.
+TEST_P(FenFields, UnreadableCastlingAndEnPassantFieldsAreDropped) {
+  const char* const CASTLING = "r3k2r/8/8/8/8/8/8/R3K2R";
+  const char* const EP = "4k3/8/8/3pP3/8/8/8/4K3";
+  struct Case {
+    std::string fen, moves;
+    const char* dropped;  // the field named, or nullptr
+    std::string kept;     // the position searched
+    std::vector<std::string> applied;
+  };
+  const Case cases[] = {
+      {std::string(CASTLING) + " w KQkq -", "e1g1", nullptr, std::string(CASTLING) + " w KQkq -", {"e1g1"}},
+      {std::string(CASTLING) + " w KQkx -", "e1g1", "castling field dropped", std::string(CASTLING) + " w - -", {}},
+      {std::string(CASTLING) + " w AHah -", "e1c1", "castling field dropped", std::string(CASTLING) + " w - -", {}},
+      {std::string(CASTLING) + " b KQk1 -", "e8g8", "castling field dropped", std::string(CASTLING) + " b - -", {}},
+      {std::string(EP) + " w - d6", "e5d6", nullptr, std::string(EP) + " w - d6", {"e5d6"}},
+      {std::string(EP) + " w - D6", "e5d6", "en-passant field dropped", std::string(EP) + " w - -", {}},
+      {std::string(EP) + " w - d6x", "e5d6", "en-passant field dropped", std::string(EP) + " w - -", {}},
+      {std::string(EP) + " w - 6d", "e5d6", "en-passant field dropped", std::string(EP) + " w - -", {}},
+      {std::string(EP) + " w - d66", "e5d6", "en-passant field dropped", std::string(EP) + " w - -", {}},
+  };
+  for (const Case& c : cases) {
+    Answer a = play(e, std::string(BLACK_TO_MOVE) + "\nposition fen " + c.fen + " moves " + c.moves);
+    const int illegal = c.applied.empty() ? 1 : 0;
+    EXPECT_EQ(lines_with(a.before, "illegal move " + c.moves + ","), illegal) << c.fen;
+    if (c.dropped) {
+      EXPECT_EQ(lines_with(a.before, c.dropped), 1) << c.fen;
+    }
+    EXPECT_EQ(info_strings(a.before), (c.dropped ? 1 : 0) + illegal) << c.fen;
+    EXPECT_EQ(legal_move_texts(c.kept, c.applied).count(a.move), 1u) << c.fen << " played " << a.move;
+  }
+}
+
+// The half-move clock is the fifty-move counter: with 99 (or more) every move but a capture
+// or a pawn move draws, so a rook up scores 0.
+TEST_P(FenFields, HalfMoveClockIsTheFiftyMoveCounter) {
+  const std::string ROOK_UP = "position fen 4k3/8/8/8/8/8/8/4K2R w K -";
+  struct Case { std::string command; bool drawn; };
+  const Case cases[] = {
+      {ROOK_UP + " 99 80", true},
+      {ROOK_UP + " 99", true},
+      {ROOK_UP + " 150 80", true},   // a large clock is kept
+      {ROOK_UP + " 98 80 moves h1h2", true},
+      {ROOK_UP + " 99 80 moves e1g1", true},
+      {ROOK_UP + " 0 80", false},
+      {ROOK_UP, false},
+      {ROOK_UP + " 99x 80", false},  // not a number: 0
+      {ROOK_UP + " -99 80", false},
+      {ROOK_UP + " 60 80 moves e1d1 e8d8 d1e1 d8e8", false},
+  };
+  for (const Case& c : cases) {
+    e.send(c.command);
+    e.send("go depth 8");
+    bool complete = false;
+    const Lines lines = e.read_until("bestmove", 30000, &complete);
+    ASSERT_TRUE(complete) << c.command;
+    EXPECT_EQ(info_strings(lines), 0) << c.command;
+    std::string score;
+    for (const auto& l : lines) {
+      const std::size_t at = l.find(" score cp ");
+      if (l.find(" pv ") != std::string::npos && at != std::string::npos) score = l.substr(at + 10, l.find(' ', at + 10) - at - 10);
+    }
+    ASSERT_FALSE(score.empty()) << c.command;
+    if (c.drawn) {
+      EXPECT_EQ(score, "0") << c.command;
+    } else {
+      EXPECT_GT(std::stoi(score), 300) << c.command;
+    }
+  }
+}
+
+TEST_P(FenFields, PromotionLetterOnAMoveThatDoesNotPromoteIsIllegal) {
+  struct Case { const char* command; std::string fen; std::vector<std::string> applied; const char* named; };
+  const Case cases[] = {
+      {"position startpos moves e2e4q", "startpos", {}, "e2e4q"},
+      {"position startpos moves e2e4 e7e5 g1f3n b8c6", "startpos", {"e2e4", "e7e5"}, "g1f3n"},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves e1d1q", "4k3/P7/8/8/8/8/8/4K3 w - -", {}, "e1d1q"},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves a7a8", "4k3/P7/8/8/8/8/8/4K3 w - -", {}, "a7a8"},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves a7a8q e8d7", "4k3/P7/8/8/8/8/8/4K3 w - -", {"a7a8q", "e8d7"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Answer a = play(e, c.command);
+    EXPECT_EQ(info_strings(a.before), c.named ? 1 : 0) << c.command;
+    if (c.named) {
+      EXPECT_EQ(lines_with(a.before, std::string("illegal move ") + c.named + ","), 1) << c.command;
+    }
+    EXPECT_EQ(legal_move_texts(c.fen, c.applied).count(a.move), 1u) << c.command << " played " << a.move;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, FenFields, ::testing::Values("quenfel32", "quenfel64"));
 
 }  // namespace

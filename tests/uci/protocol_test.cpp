@@ -102,13 +102,27 @@ TEST(Protocol, BlanksTabsAndLineEndsSeparateTokens) {
 
 TEST(Protocol, HugeLinesAndTokenCountsAreSurvived) {
   EngineProcess e;
-  e.send(std::string(3 << 20, 'x'));  // three pieces of one unknown command each
+  e.send(std::string(3 << 20, 'x'));  // pieces of 131071 characters, each an unknown command
   std::string many = "setoption";
   for (int i = 0; i < 200000; ++i) many += " name";
   e.send(many);
   e.send("isready " + std::string(1 << 16, 'y'));
   EXPECT_EQ(e.sync(30000), Lines{});
   EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));
+}
+
+// A line is read in pieces of 131071 characters, each a line of its own: a command that
+// starts exactly at a piece boundary is executed, one that straddles it is not.
+TEST(Protocol, OverlongLinesAreReadInPiecesOf131071Characters) {
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    e.send(std::string(131070, 'x') + "isready");  // "x...xi" and "sready"
+    e.send(std::string(131071, 'x') + "isready");
+    e.send(std::string(2 * 131071, 'x') + "isready");
+    EXPECT_EQ(e.read_line(), "readyok") << program;
+    EXPECT_EQ(e.read_line(), "readyok") << program;
+    EXPECT_EQ(e.sync(), Lines{}) << program;
+  }
 }
 
 TEST(Protocol, EndOfInputEndsTheProgram) {

@@ -235,6 +235,40 @@ TEST(Search, IsreadyDuringASearchIsAnsweredAndTheSearchGoesOn) {
   }
 }
 
+// A GUI whose clock has run below zero within its margin sends a negative time: that is an
+// empty clock, and the engine moves after its first iteration. A clock that is not given at
+// all is still no limit.
+TEST(Search, ClockBelowZeroMovesAtOnce) {
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    struct Case { const char* position; std::vector<std::string> moves; const char* go; };
+    const Case cases[] = {
+        {"position startpos", {}, "go wtime -100 btime -100 winc -5 binc -5"},
+        {"position startpos moves e2e4", {"e2e4"}, "go wtime -100 btime -100 winc -5 binc -5"},
+        {"position startpos moves e2e4", {"e2e4"}, "go btime -1 wtime 60000"},
+        {"position startpos", {}, "go wtime -2147483648 winc 1000"},
+    };
+    for (const Case& c : cases) {
+      e.send(c.position);
+      e.send(c.go);
+      bool complete = false;
+      Lines lines = e.read_until("bestmove", 20000, &complete);
+      ASSERT_TRUE(complete) << program << ": " << c.go;
+      expect_bestmove_line(lines.back(), legal_move_texts("startpos", c.moves));
+    }
+    // White to move and only Black's clock given: no limit, the search waits for stop.
+    e.send("position startpos");
+    e.send("go btime -100");
+    bool complete = true;
+    e.read_until("bestmove", QUIET_MS, &complete);
+    EXPECT_FALSE(complete) << program << ": a search without a clock answered by itself";
+    e.send("stop");
+    Lines lines = e.read_until("bestmove", 10000, &complete);
+    ASSERT_TRUE(complete) << program;
+    expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
+  }
+}
+
 TEST(Search, PonderhitHandsTheSearchToTheClock) {
   EngineProcess e;
   e.send("position startpos moves e2e4");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/setup_text.h"
 #include "movegen/bitboard/movegen.h"
 
 namespace quenfel::bitboard {
@@ -34,7 +35,8 @@ char rank_char(int sq) { return static_cast<char>('1' + (sq >> 3)); }
 }  // namespace
 
 bool read_fen(Position& pos, const char* placement, const char* side, const char* castling,
-              const char* en_passant) {
+              const char* en_passant, const char* halfmove_clock, fen_fields::FenReport& report) {
+  report = fen_fields::FenReport{};
   for (int sq = 0; sq < 64; ++sq) {
     pos.board[sq] = EMPTY;
     pos.castleCounter[sq] = 1;
@@ -53,57 +55,56 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
     } else if (c >= '1' && c <= '8') {
       file += c - '0';
       if (file > 8) ok = false;
+    } else if (c == '0' || c == '9') {
+      ok = false;  // a run of empty squares is 1 to 8 long
     } else if (const int code = piece_code(c)) {
       if (file >= 8) ok = false;
       else pos.board[make_square(file++, rank)] = code;
     }
   }
   if (rank != 0 || file != 8) ok = false;
+  if (!ok) report.reject(setup_text::PLACEMENT);
 
-  if (side[0] == 'w') pos.sideToMove = WHITE;
-  else if (side[0] == 'b') pos.sideToMove = BLACK;
+  const int colour = fen_fields::read_side(side);
+  if (colour == 0) report.reject(setup_text::SIDE_FIELD);
+  pos.sideToMove = colour != 0 ? colour : WHITE;
 
-  for (const char* p = castling; *p; ++p) {
-    switch (*p) {
-      case 'K': pos.castleCounter[H1] = pos.castleCounter[E1] = 0; break;
-      case 'Q': pos.castleCounter[A1] = pos.castleCounter[E1] = 0; break;
-      case 'k': pos.castleCounter[H8] = pos.castleCounter[E8] = 0; break;
-      case 'q': pos.castleCounter[A8] = pos.castleCounter[E8] = 0; break;
-      default: break;
-    }
-  }
+  unsigned rights = 0;
+  if (!fen_fields::read_castling(castling, rights)) report.drop(setup_text::CASTLING_FIELD);
+  if (rights & fen_fields::WHITE_SHORT) pos.castleCounter[H1] = pos.castleCounter[E1] = 0;
+  if (rights & fen_fields::WHITE_LONG) pos.castleCounter[A1] = pos.castleCounter[E1] = 0;
+  if (rights & fen_fields::BLACK_SHORT) pos.castleCounter[H8] = pos.castleCounter[E8] = 0;
+  if (rights & fen_fields::BLACK_LONG) pos.castleCounter[A8] = pos.castleCounter[E8] = 0;
 
-  for (const char* p = en_passant; *p; ++p) {
-    const char c = *p;
-    if (c == '-') pos.epSquare = NO_SQUARE;
-    else if (c >= 'a' && c <= 'h') pos.epSquare = 16 + (c - 'a');
-    else if (c == '6') pos.epSquare += 24;
-  }
-  // Only a rank-3 or rank-6 square (or none) can be an en-passant target; anything else
-  // (a repeated '6', a value left from an earlier position) is dropped.
-  if (!((pos.epSquare >= 16 && pos.epSquare < 24) || (pos.epSquare >= 40 && pos.epSquare < 48)))
-    pos.epSquare = NO_SQUARE;
+  // Any square is taken here; one that is no en-passant square for the side to move is
+  // dropped by drop_impossible_rights.
+  int ep_file = -1, ep_rank = -1;
+  if (!fen_fields::read_en_passant(en_passant, ep_file, ep_rank)) report.drop(setup_text::EN_PASSANT_FIELD);
+  pos.epSquare = ep_file >= 0 ? make_square(ep_file, ep_rank) : NO_SQUARE;
 
-  pos.rule50 = 0;
+  pos.rule50 = fen_fields::read_halfmove_clock(halfmove_clock);
   pos.lastCaptureSquare = NO_SQUARE;
   pos.ply = 0;
   recompute_position(pos);
-  return ok;
+  return report.rejected == nullptr;
+}
+
+bool read_fen(Position& pos, const char* placement, const char* side, const char* castling,
+              const char* en_passant) {
+  fen_fields::FenReport report;
+  return read_fen(pos, placement, side, castling, en_passant, nullptr, report);
 }
 
 Move text_to_move(Position& pos, const char* text) {
   recompute_position(pos);
   Move moves[MAX_MOVES];
   const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
+  // The text of a move is its four characters, and the promotion letter when it promotes:
+  // e7e8 is no promotion and e2e4q no pawn push.
   for (int i = 0; i < n; ++i) {
-    const Move m = moves[i];
-    const int f = from_sq(m), t = to_sq(m);
-    if (text[0] != file_char(f) || text[1] != rank_char(f) || text[2] != file_char(t) ||
-        text[3] != rank_char(t))
-      continue;
-    if (const int promo = promotion_type(m); promo != 0 && text[4] != PROMOTION_LETTER[promo])
-      continue;
-    return m;
+    char own[6];
+    move_to_text(own, moves[i]);
+    if (std::strcmp(own, text) == 0) return moves[i];
   }
   return NO_MOVE;
 }

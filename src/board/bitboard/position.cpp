@@ -144,6 +144,11 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
   pos.lastCaptureSquare = NO_SQUARE;
   pos.sideToMove = Them;
   Key key = pos.key ^ ZobristSide;
+  // Move 0 passes the turn: it names no piece, and its squares (0) are a1.
+  if (m == NO_MOVE) [[unlikely]] {
+    pos.key = key;
+    return;
+  }
   pos.board[f] = EMPTY;
 
   if (const int cap = captured_code(m)) {
@@ -282,6 +287,8 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
   pos.materialKey = undo.materialKey;
   pos.ply--;
   pos.sideToMove = Us;
+  if (m == NO_MOVE) [[unlikely]]
+    return;
   pos.board[t] = EMPTY;
 
   us.all ^= fromBB | toBB;
