@@ -61,6 +61,48 @@ TEST(Material, Cases) {
   }
 }
 
+// A probe reads only what compute_material wrote for the position: the same position gets
+// the same entry on a fresh table, on one whose slot another balance holds, and on one that
+// has seen many other positions. Bare kings have material key 0, the key of a zero-filled
+// slot.
+TEST(MaterialTable, EntryDependsOnThePositionAlone) {
+  const char* fens[] = {
+      "8/8/8/8/8/8/8/K6k w - -",
+      "8/8/3k4/8/8/4K3/8/8 b - -",
+      "7k/8/8/8/8/8/8/K7 b - -",
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+      "4kb2/8/8/8/8/8/P7/2B1K3 w - -",
+  };
+  auto other = from_fen("r3k3/8/8/8/8/8/P7/R3K3 w - -");
+  Caches seen_all;
+  for (const char* fen : fens) evaluate(*from_fen(fen), *seen_all.material, *seen_all.pawns, -MATE, MATE);
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    auto pos = from_fen(fen);
+    const MaterialEntry e = material_of(*pos);
+    Caches fresh, taken;
+    compute_material(*other, taken.material->entries[static_cast<std::uint32_t>(pos->materialKey) &
+                                                     (MaterialTable::SIZE - 1)]);
+    // The fresh table twice: the second time the position finds its own entry.
+    for (Caches* c : {&fresh, &taken, &seen_all, &fresh}) {
+      EvalTerms t;
+      const int value = evaluate_terms(*pos, *c->material, *c->pawns, t);
+      EXPECT_EQ(value, eval_of(*pos));
+      EXPECT_EQ(t.phase, e.phase);
+      EXPECT_EQ(t.white_scale, e.white_scale);
+      EXPECT_EQ(t.black_scale, e.black_scale);
+      EXPECT_EQ(t.material.mg, e.mg + (pos->sideToMove == WHITE ? 20 : -20));
+    }
+  }
+  // Bare kings: no pieces (phase 256), and each side, without pawns and no heavier than the
+  // other, scaled to 2.
+  const MaterialEntry kings = material_of(*from_fen(fens[0]));
+  EXPECT_EQ(kings.phase, 256);
+  EXPECT_EQ(kings.flags, MF_SCALE);
+  EXPECT_EQ(kings.white_scale, 2);
+  EXPECT_EQ(kings.black_scale, 2);
+}
+
 TEST(Material, PhaseFromCounts) {
   using eval::SideCounts;
   // Promoted pieces beyond the starting material keep the phase at 0.

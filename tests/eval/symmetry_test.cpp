@@ -80,11 +80,11 @@ TEST(ColourSymmetry, RandomGames) {
       if (w.alpha == -MATE) {
         ASSERT_EQ(v, full);
       }
-      // The same with both cache slots forced to miss. Bare kings have material key 0 and
-      // find the never-written zero entry (both scales 0: a draw) in a fresh table, as they
-      // do in the warm one, so that slot is left alone.
-      if (pos.materialKey != 0)
-        cold.material->entries[static_cast<std::uint32_t>(pos.materialKey) & (MaterialTable::SIZE - 1)].key_lo ^= 1;
+      // The same with both cache slots forced to miss. The material slot gets the
+      // complement of the key, which no probe of that slot can match (an empty slot holds
+      // a key one bit away from the slot's own number, so flipping a bit could make one).
+      const auto lo = static_cast<std::uint32_t>(pos.materialKey);
+      cold.material->entries[lo & (MaterialTable::SIZE - 1)].key_lo = ~lo;
       cold.pawns->entries[static_cast<std::uint32_t>(pos.pawnKey) & (PawnTable::SIZE - 1)].key_lo ^= 1;
       ASSERT_EQ(evaluate(pos, *cold.material, *cold.pawns, w.alpha, w.beta), v);
       if (comparable) {
