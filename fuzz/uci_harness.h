@@ -167,7 +167,7 @@ template <class B> class UciHarness {
       // What a search or speed leaves behind; the tables are kept, only emptied.
       e.tt.clear();
       reset_ordering(ctx);
-      std::memset(ctx.material_table.get(), 0, sizeof *ctx.material_table);
+      ctx.material_table->clear();
       std::memset(ctx.pawn_table.get(), 0, sizeof *ctx.pawn_table);
       for (int i = 0; i < 8; ++i) {
         ctx.reported_moves[i] = {};

@@ -25,6 +25,17 @@ struct MaterialEntry {
 struct MaterialTable {
   static constexpr int SIZE = 1 << 17;
   MaterialEntry entries[SIZE];
+
+  MaterialTable() { clear(); }
+  // Empties every slot. An empty slot holds a key whose slot bits name another slot, so no
+  // probe can match it and every entry read is one compute_material wrote. (A zero key would
+  // not do: bare kings have material key 0.)
+  void clear() {
+    for (std::uint32_t i = 0; i < SIZE; ++i) {
+      entries[i] = MaterialEntry{};
+      entries[i].key_lo = i ^ 1;
+    }
+  }
 };
 
 struct PawnEntry {
@@ -45,7 +56,7 @@ struct PawnTable {
   PawnEntry entries[SIZE];
 };
 
-// Zero-filled tables, allocated once per search context.
+// Empty tables, allocated once per search context.
 std::unique_ptr<MaterialTable> new_material_table();
 std::unique_ptr<PawnTable> new_pawn_table();
 

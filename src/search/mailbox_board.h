@@ -26,7 +26,7 @@ struct MailboxBoard {
   // Rank of a square from Us's side (0 = own back rank); squares are plain ints, so the
   // search reaches this through the traits rather than by argument-dependent lookup.
   template <int Us> static constexpr int relative_rank(int sq) { return mailbox::relative_rank<Us>(sq); }
-  // The per-thread evaluation caches, zero-filled.
+  // The per-thread evaluation caches, empty.
   static std::unique_ptr<MaterialTable> new_material_table() { return mailbox::new_material_table(); }
   static std::unique_ptr<PawnTable> new_pawn_table() { return mailbox::new_pawn_table(); }
 };

@@ -55,7 +55,7 @@ TEST(Evaluate, DrawScales) {
       {"2b1k3/8/8/8/8/8/PP6/2B1K3 w - -", 8, 0},
       {"2b1k3/pp6/8/8/8/8/PP6/2B1K3 w - -", 8, 8},
       {"3bk3/pp6/8/8/8/8/PP6/2B1K3 w - -", 16, 16},
-      {"2b1k3/8/8/8/8/8/P7/2B1K3 w - -", 4, 2},
+      {"2b1k3/8/8/8/8/8/P7/2B1K3 w - -", 4, 0},
       // Rook and pawn against rook with the defending king in front of the pawn: 1.
       {"8/k7/8/P7/8/8/r7/4K2R w - -", 1, 2},
       {"8/7k/8/P7/8/8/r7/4K2R w - -", 16, 2},

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "eval_util.h"
 
 using namespace eval_test;
@@ -24,14 +26,14 @@ const MaterialCase MaterialCases[] = {
     {"4k3/8/8/8/8/8/8/1NN1K3 w - -", 650, 650, 235, MF_SCALE, 0, 2},
     // Two pawns and a bishop each: full scales plus the bishops rule.
     {"4kb2/pp6/8/8/8/8/PP6/2B1K3 w - -", 0, 0, 235, MF_LAZY | MF_SCALE | MF_BISHOPS, 16, 16},
-    // Bishop and pawn against bishop: White 4, and Black 2 read with White's lowered weight.
-    {"4kb2/8/8/8/8/8/P7/2B1K3 w - -", 80, 90, 235, MF_SCALE | MF_BISHOPS, 4, 2},
+    // Bishop and pawn against bishop: White 4; Black's lone bishop without pawns gets 0.
+    {"4kb2/8/8/8/8/8/P7/2B1K3 w - -", 80, 90, 235, MF_SCALE | MF_BISHOPS, 4, 0},
     // Rook and pawn against rook.
     {"r3k3/8/8/8/8/8/P7/R3K3 w - -", 80, 90, 213, MF_SCALE | MF_ROOK_PAWN, 16, 2},
-    // Rook and pawn against bishop and knight: White's one-pawn rule lowers Black's weight
-    // from 2 to 1 first, so Black's scale comes out 0 instead of 2.
-    {"1n2kb2/8/8/8/8/8/P7/R3K3 w - -", -70, -60, 213, MF_SCALE, 8, 0},
-    // The same with the colours exchanged: without a carry-over Black's side gets 8, White 2.
+    // Rook and pawn against bishop and knight: the pawn's side counts Black's weight as 1
+    // (a minor may go for the pawn), Black's own scale reads its full weight 2.
+    {"1n2kb2/8/8/8/8/8/P7/R3K3 w - -", -70, -60, 213, MF_SCALE, 8, 2},
+    // The same with the colours exchanged: the scales exchange too.
     {"r3k3/p7/8/8/8/8/8/1N2KB2 w - -", 70, 60, 213, MF_SCALE, 2, 8},
     // Bishop pair.
     {"4k3/pppppppp/8/8/8/8/PPPPPPPP/2B1KB2 w - -", 700, 700, 235, 0, 16, 16},
@@ -59,6 +61,106 @@ TEST(Material, Cases) {
     EXPECT_EQ(e.key_lo, static_cast<std::uint32_t>(pos->materialKey));
     EXPECT_EQ(e.key_hi, static_cast<std::uint32_t>(pos->materialKey >> 32));
   }
+}
+
+// With one pawn a side counts the other side's weight without the piece that may go for the
+// pawn, for its own scale only. The colour twin (board mirrored, colours exchanged) gets the
+// scales exchanged and the negated value.
+TEST(Material, ColourTwinsExchangeScales) {
+  struct Case {
+    const char* fen;
+    int white_scale, black_scale, value;
+  } cases[] = {
+      // Rook against pawn: the pawn side's 8 reads the rook side's weight as 0.
+      {"8/8/8/8/8/2k5/3p4/R3K3 w - -", 16, 8, 300},
+      // Bishop and knight against pawn.
+      {"1N2kB2/4p3/8/8/8/8/8/4K3 b - -", 16, 8, 493},
+      // Rook and pawn each: both sides keep their rook's full weight in their own scale.
+      {"8/4k3/4p3/8/3P4/8/r7/4K2R w - -", 16, 16, -59},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fen);
+    auto pos = from_fen(c.fen);
+    auto twin = flipped(*pos);
+    const MaterialEntry e = material_of(*pos), et = material_of(*twin);
+    EXPECT_EQ(e.white_scale, c.white_scale);
+    EXPECT_EQ(e.black_scale, c.black_scale);
+    EXPECT_EQ(et.white_scale, c.black_scale);
+    EXPECT_EQ(et.black_scale, c.white_scale);
+    EXPECT_EQ(et.flags, e.flags);
+    EXPECT_EQ(eval_of(*pos), c.value);
+    EXPECT_EQ(eval_of(*twin), -c.value);
+  }
+}
+
+// Every material configuration of up to two of each kind (one queen) against every other:
+// exchanging the colours exchanges the scales and negates the balance, nothing else.
+TEST(Material, ColourExchangeOverSmallCounts) {
+  using eval::SideCounts;
+  std::vector<SideCounts> sides;
+  for (int p = 0; p <= 2; ++p)
+    for (int n = 0; n <= 2; ++n)
+      for (int b = 0; b <= 2; ++b)
+        for (int r = 0; r <= 2; ++r)
+          for (int q = 0; q <= 1; ++q) sides.push_back(SideCounts{p, n, b, r, q});
+  int checked = 0;
+  for (const SideCounts& w : sides) {
+    for (const SideCounts& b : sides) {
+      const eval::MaterialInfo m = eval::compute_material(w, b), mt = eval::compute_material(b, w);
+      ASSERT_EQ(m.mg, -mt.mg);
+      ASSERT_EQ(m.eg, -mt.eg);
+      ASSERT_EQ(m.phase, mt.phase);
+      ASSERT_EQ(m.flags, mt.flags);
+      ASSERT_EQ(m.white_scale, mt.black_scale)
+          << "white " << w.pawns << w.knights << w.bishops << w.rooks << w.queens << " black " << b.pawns
+          << b.knights << b.bishops << b.rooks << b.queens;
+      ASSERT_EQ(m.black_scale, mt.white_scale);
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 162 * 162);
+}
+
+// A probe reads only what compute_material wrote for the position: the same position gets
+// the same entry on a fresh table, on one whose slot another balance holds, and on one that
+// has seen many other positions. Bare kings have material key 0, the key of a zero-filled
+// slot.
+TEST(MaterialTable, EntryDependsOnThePositionAlone) {
+  const char* fens[] = {
+      "8/8/8/8/8/8/8/K6k w - -",
+      "8/8/3k4/8/8/4K3/8/8 b - -",
+      "7k/8/8/8/8/8/8/K7 b - -",
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+      "4kb2/8/8/8/8/8/P7/2B1K3 w - -",
+  };
+  auto other = from_fen("r3k3/8/8/8/8/8/P7/R3K3 w - -");
+  Caches seen_all;
+  for (const char* fen : fens) evaluate(*from_fen(fen), *seen_all.material, *seen_all.pawns, -MATE, MATE);
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    auto pos = from_fen(fen);
+    const MaterialEntry e = material_of(*pos);
+    Caches fresh, taken;
+    compute_material(*other, taken.material->entries[static_cast<std::uint32_t>(pos->materialKey) &
+                                                     (MaterialTable::SIZE - 1)]);
+    // The fresh table twice: the second time the position finds its own entry.
+    for (Caches* c : {&fresh, &taken, &seen_all, &fresh}) {
+      EvalTerms t;
+      const int value = evaluate_terms(*pos, *c->material, *c->pawns, t);
+      EXPECT_EQ(value, eval_of(*pos));
+      EXPECT_EQ(t.phase, e.phase);
+      EXPECT_EQ(t.white_scale, e.white_scale);
+      EXPECT_EQ(t.black_scale, e.black_scale);
+      EXPECT_EQ(t.material.mg, e.mg + (pos->sideToMove == WHITE ? 20 : -20));
+    }
+  }
+  // Bare kings: no pieces (phase 256), and each side, without pawns and no heavier than the
+  // other, scaled to 2.
+  const MaterialEntry kings = material_of(*from_fen(fens[0]));
+  EXPECT_EQ(kings.phase, 256);
+  EXPECT_EQ(kings.flags, MF_SCALE);
+  EXPECT_EQ(kings.white_scale, 2);
+  EXPECT_EQ(kings.black_scale, 2);
 }
 
 TEST(Material, PhaseFromCounts) {

@@ -16,20 +16,12 @@ constexpr Window Windows[] = {{-MATE, MATE}, {-100, 100}, {250, 650}, {-900, -30
 
 int swap_win_bits(int r) { return ((r & 8) ? 16 : 0) | ((r & 16) ? 8 : 0); }
 
-// White's one-pawn adjustment of Black's weight carries into Black's scale, while Black's
-// adjustment of White's weight is dropped: this rule is deliberately not colour-symmetric, so
-// positions where it changes a scale cannot be compared. Everything else in the entry must
-// still mirror.
-bool scales_mirror(const MaterialEntry& a, const MaterialEntry& b) {
-  return a.white_scale == b.black_scale && a.black_scale == b.white_scale;
-}
-
 }  // namespace
 
 TEST(ColourSymmetry, RandomGames) {
   init_tables_once();
   Caches warm, warm_flipped, cold;
-  int positions = 0, scale_skips = 0, order_effects = 0, see_checks = 0;
+  int positions = 0, order_effects = 0, see_checks = 0;
   quenfel::testing::RandomGames games(20240611, 120, 200);
   games.run([&](Position& pos, const quenfel::testing::GameStep&) {
     ++positions;
@@ -46,15 +38,9 @@ TEST(ColourSymmetry, RandomGames) {
     ASSERT_EQ(m.mg, -mf.mg);
     ASSERT_EQ(m.eg, -mf.eg);
     ASSERT_EQ(m.phase, mf.phase);
-    ASSERT_EQ(m.flags & (eval::MF_BISHOPS | eval::MF_ROOK_PAWN), mf.flags & (eval::MF_BISHOPS | eval::MF_ROOK_PAWN));
-    const bool comparable = scales_mirror(m, mf);
-    if (!comparable) {
-      // Only the one-pawn rule lowers the other side's weight.
-      ASSERT_TRUE(pos.white.pawnCount == 1 || pos.black.pawnCount == 1);
-      ++scale_skips;
-    } else {
-      ASSERT_EQ(m.flags, mf.flags);
-    }
+    ASSERT_EQ(m.flags, mf.flags);
+    ASSERT_EQ(m.white_scale, mf.black_scale);
+    ASSERT_EQ(m.black_scale, mf.white_scale);
 
     const PawnEntry p = pawns_of(pos), pf = pawns_of(*flip);
     ASSERT_EQ(p.mg, -pf.mg);
@@ -80,18 +66,16 @@ TEST(ColourSymmetry, RandomGames) {
       if (w.alpha == -MATE) {
         ASSERT_EQ(v, full);
       }
-      // The same with both cache slots forced to miss. Bare kings have material key 0 and
-      // find the never-written zero entry (both scales 0: a draw) in a fresh table, as they
-      // do in the warm one, so that slot is left alone.
-      if (pos.materialKey != 0)
-        cold.material->entries[static_cast<std::uint32_t>(pos.materialKey) & (MaterialTable::SIZE - 1)].key_lo ^= 1;
+      // The same with both cache slots forced to miss. The material slot gets the
+      // complement of the key, which no probe of that slot can match (an empty slot holds
+      // a key one bit away from the slot's own number, so flipping a bit could make one).
+      const auto lo = static_cast<std::uint32_t>(pos.materialKey);
+      cold.material->entries[lo & (MaterialTable::SIZE - 1)].key_lo = ~lo;
       cold.pawns->entries[static_cast<std::uint32_t>(pos.pawnKey) & (PawnTable::SIZE - 1)].key_lo ^= 1;
       ASSERT_EQ(evaluate(pos, *cold.material, *cold.pawns, w.alpha, w.beta), v);
-      if (comparable) {
-        ASSERT_EQ(evaluate(*flip, *warm_flipped.material, *warm_flipped.pawns, -w.beta, -w.alpha), -v)
-            << "window " << w.alpha << " " << w.beta;
-        ASSERT_EQ(evaluate(*flip_rebuilt, *warm_flipped.material, *warm_flipped.pawns, -w.beta, -w.alpha), -v);
-      }
+      ASSERT_EQ(evaluate(*flip, *warm_flipped.material, *warm_flipped.pawns, -w.beta, -w.alpha), -v)
+          << "window " << w.alpha << " " << w.beta;
+      ASSERT_EQ(evaluate(*flip_rebuilt, *warm_flipped.material, *warm_flipped.pawns, -w.beta, -w.alpha), -v);
     }
 
     for (int i = 0; i < n; ++i) {
@@ -116,8 +100,5 @@ TEST(ColourSymmetry, RandomGames) {
   });
   EXPECT_GE(positions, 10000);
   EXPECT_GT(see_checks, 100000);
-  // The asymmetric scale rule must stay a small minority of cases.
-  EXPECT_LT(scale_skips, positions / 10);
-  std::printf("positions %d, scale rule skips %d, list-order SEE differences %d of %d\n", positions, scale_skips,
-              order_effects, see_checks);
+  std::printf("positions %d, list-order SEE differences %d of %d\n", positions, order_effects, see_checks);
 }

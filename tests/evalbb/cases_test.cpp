@@ -52,6 +52,55 @@ TEST(BitboardEval, Positions) {
   EXPECT_EQ(bb_eval(*pos, 1417, MATE), t.value);
 }
 
+// A probe reads only what compute_material wrote for the position: the same position gets
+// the same entry on a fresh table, on one whose slot another balance holds, and on one that
+// has seen many other positions. Bare kings have material key 0, the key of a zero-filled
+// slot.
+TEST(BitboardEval, MaterialEntryDependsOnThePositionAlone) {
+  const char* fens[] = {
+      "8/8/8/8/8/8/8/K6k w - -",
+      "8/8/3k4/8/8/4K3/8/8 b - -",
+      "7k/8/8/8/8/8/8/K7 b - -",
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+      "4kb2/8/8/8/8/8/P7/2B1K3 w - -",
+  };
+  auto other = bitboard_from_fen("r3k3/8/8/8/8/8/P7/R3K3 w - -");
+  auto other_mailbox = mailbox_from_fen("r3k3/8/8/8/8/8/P7/R3K3 w - -");
+  Caches seen_all;
+  for (const char* fen : fens) {
+    bb::evaluate(*bitboard_from_fen(fen), *seen_all.bb_material, *seen_all.bb_pawns, -MATE, MATE);
+    mb::evaluate(*mailbox_from_fen(fen), *seen_all.mb_material, *seen_all.mb_pawns, -MATE, MATE);
+  }
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    auto pos = bitboard_from_fen(fen);
+    auto mailbox_pos = mailbox_from_fen(fen);
+    bb::MaterialEntry e{};
+    bb::compute_material(*pos, e);
+    Caches fresh, taken;
+    bb::compute_material(*other, taken.bb_material->entries[pos->materialKey & (bb::MaterialTable::SIZE - 1)]);
+    const auto mailbox_slot = static_cast<std::uint32_t>(mailbox_pos->materialKey) & (mb::MaterialTable::SIZE - 1);
+    mb::compute_material(*other_mailbox, taken.mb_material->entries[mailbox_slot]);
+    // The fresh table twice: the second time the position finds its own entry.
+    for (Caches* c : {&fresh, &taken, &seen_all, &fresh}) {
+      bb::EvalTerms t;
+      const int value = bb::evaluate_terms(*pos, *c->bb_material, *c->bb_pawns, t);
+      EXPECT_EQ(value, bb_eval(*pos));
+      // The mailbox board, with its larger table, agrees.
+      EXPECT_EQ(mb::evaluate(*mailbox_pos, *c->mb_material, *c->mb_pawns, -MATE, MATE), value);
+      EXPECT_EQ(t.phase, e.phase);
+      EXPECT_EQ(t.white_scale, e.white_scale);
+      EXPECT_EQ(t.black_scale, e.black_scale);
+      EXPECT_EQ(t.material.mg, e.mg + (pos->sideToMove == WHITE ? 20 : -20));
+    }
+  }
+  bb::MaterialEntry kings{};
+  bb::compute_material(*bitboard_from_fen(fens[0]), kings);
+  EXPECT_EQ(kings.phase, 256);
+  EXPECT_EQ(kings.white_scale, 2);
+  EXPECT_EQ(kings.black_scale, 2);
+}
+
 TEST(BitboardEval, PawnEntries) {
   init_tables_once();
   bb::PawnEntry e{};

@@ -168,16 +168,6 @@ void compare_entries(const mb::Position& mpos, const bb::Position& bpos) {
 
 void compare_evaluation(const mb::Position& mpos, const bb::Position& bpos, Caches& warm, Caches& cold,
                         std::mt19937& rng, Counters& n) {
-  // Bare kings have material key 0 and match a never-written (zero) slot, which gives both
-  // scales 0; once another material configuration has taken that slot they get their own
-  // entry instead. The slot's history differs between the two table sizes, so both boards
-  // start from the never-written state here.
-  if (bpos.materialKey == 0) {
-    ASSERT_EQ(mpos.materialKey, 0u);
-    warm.mb_material->entries[0] = {};
-    warm.bb_material->entries[0] = {};
-    cold.bb_material->entries[0] = {};
-  }
   mb::EvalTerms mt;
   bb::EvalTerms bt;
   mb::evaluate_terms(mpos, *warm.mb_material, *warm.mb_pawns, mt);
@@ -219,9 +209,9 @@ void compare_evaluation(const mb::Position& mpos, const bb::Position& bpos, Cach
     ASSERT_EQ(a, b) << "window " << alpha << " " << beta;
     if (a != mt.value) ++n.lazy_exits;
   }
-  // Both caches missing: the bitboard entries are filled again and give the same value
-  // (the zero slot of bare kings is left as it is).
-  if (bpos.materialKey != 0) cold.bb_material->entries[bpos.materialKey & (bb::MaterialTable::SIZE - 1)].key ^= 1;
+  // Both caches missing: the bitboard entries are filled again and give the same value. The
+  // material slot gets the complement of the key, which no probe of that slot can match.
+  cold.bb_material->entries[bpos.materialKey & (bb::MaterialTable::SIZE - 1)].key = ~bpos.materialKey;
   cold.bb_pawns->entries[bpos.pawnKey & (bb::PawnTable::SIZE - 1)].key ^= 1;
   ASSERT_EQ(bb::evaluate(bpos, *cold.bb_material, *cold.bb_pawns, -MATE, MATE), mt.value);
 }

@@ -26,6 +26,17 @@ struct MaterialEntry {
 struct MaterialTable {
   static constexpr int SIZE = 1 << 14;
   MaterialEntry entries[SIZE];
+
+  MaterialTable() { clear(); }
+  // Empties every slot. An empty slot holds a key whose slot bits name another slot, so no
+  // probe can match it and every entry read is one compute_material wrote. (A zero key would
+  // not do: bare kings have material key 0.)
+  void clear() {
+    for (Key i = 0; i < SIZE; ++i) {
+      entries[i] = MaterialEntry{};
+      entries[i].key = i ^ 1;
+    }
+  }
 };
 
 struct PawnEntry {
@@ -41,7 +52,7 @@ struct PawnTable {
   PawnEntry entries[SIZE];
 };
 
-// Zero-filled tables, allocated once per search context.
+// Empty tables, allocated once per search context.
 std::unique_ptr<MaterialTable> new_material_table();
 std::unique_ptr<PawnTable> new_pawn_table();
 

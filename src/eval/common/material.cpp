@@ -11,12 +11,12 @@ int weight(const SideCounts& s) { return s.knights + s.bishops + 2 * s.rooks + 4
 int minors(const SideCounts& s) { return s.knights + s.bishops; }
 int majors(const SideCounts& s) { return s.rooks + 2 * s.queens; }
 
-// The scale of one side ("own") against the other, by the own pawn count. own_weight,
-// other_weight and own_majors are the weights as the caller has them; in the one-pawn case
-// the other side's weight and majors are lowered in place (the caller decides whether the
-// lowered values live on).
-int side_scale(const SideCounts& own, const SideCounts& other, int own_weight, int& other_weight,
-               int own_majors, int& other_majors) {
+// The scale of one side ("own") against the other, by the own pawn count. With one pawn the
+// other side's weight is first lowered by the piece that can give itself up for the pawn (a
+// minor, else a rook), which only this scale sees.
+int side_scale(const SideCounts& own, const SideCounts& other) {
+  const int own_weight = weight(own), own_majors = majors(own);
+  int other_weight = weight(other);
   if (own.pawns == 0) {
     if (own_weight == 1) return 0;
     if (own_weight == 2 && own.knights == 2) return 0;
@@ -29,7 +29,6 @@ int side_scale(const SideCounts& own, const SideCounts& other, int own_weight, i
       other_weight -= 1;
     } else if (other.rooks > 0) {
       other_weight -= 2;
-      other_majors -= 1;
     } else {
       return 16;
     }
@@ -55,12 +54,8 @@ MaterialInfo compute_material(const SideCounts& w, const SideCounts& b) {
   int c = std::max(0, 24 - (ww + wb));
   m.phase = (256 * c + 12) / 24;
 
-  int rw = majors(w), rb = majors(b);
-  // White first: its one-pawn rule lowers Black's weight and majors, and Black's scale is
-  // then read with those lowered values. Black's own lowering of White's weight is dropped.
-  m.white_scale = side_scale(w, b, ww, wb, rw, rb);
-  int ww_copy = ww, rw_copy = rw;
-  m.black_scale = side_scale(b, w, wb, ww_copy, rb, rw_copy);
+  m.white_scale = side_scale(w, b);
+  m.black_scale = side_scale(b, w);
 
   bool one_piece_each = w.pieces() == 1 && b.pieces() == 1;
   if (w.pawns == 0 && b.pawns == 0 && one_piece_each &&
