@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "board/bitboard/notation.h"
-#include "movegen/bitboard/movegen.h"
+#include "bitboard/board/notation.h"
+#include "bitboard/movegen/movegen.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "board/position.h"
-#include "eval/evaluate.h"
-#include "movegen/movegen.h"
+#include "mailbox/board/position.h"
+#include "mailbox/eval/evaluate.h"
+#include "mailbox/movegen/movegen.h"
 
 namespace {
 

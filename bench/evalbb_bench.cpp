@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "search/bitboard_board.h"
-#include "search/mailbox_board.h"
+#include "bitboard/board.h"
+#include "mailbox/board.h"
 
 namespace {
 

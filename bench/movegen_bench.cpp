@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "board/notation.h"
-#include "board/position.h"
-#include "movegen/movegen.h"
+#include "mailbox/board/notation.h"
+#include "mailbox/board/position.h"
+#include "mailbox/movegen/movegen.h"
 
 using namespace quenfel;
 using namespace quenfel::mailbox;

@@ -11,15 +11,15 @@
 #include <vector>
 
 #ifdef FUZZ_BITBOARD
-#include "board/bitboard/notation.h"
-#include "board/bitboard/position.h"
-#include "movegen/bitboard/movegen.h"
+#include "bitboard/board/notation.h"
+#include "bitboard/board/position.h"
+#include "bitboard/movegen/movegen.h"
 namespace board = quenfel::bitboard;
 #else
-#include "board/geometry.h"
-#include "board/notation.h"
-#include "board/position.h"
-#include "movegen/movegen.h"
+#include "mailbox/board/geometry.h"
+#include "mailbox/board/notation.h"
+#include "mailbox/board/position.h"
+#include "mailbox/movegen/movegen.h"
 namespace board = quenfel::mailbox;
 #endif
 

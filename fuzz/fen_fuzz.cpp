@@ -11,9 +11,9 @@
 
 #include "board_checks.h"
 #ifdef FUZZ_BITBOARD
-#include "eval/bitboard/evaluate.h"
+#include "bitboard/eval/evaluate.h"
 #else
-#include "eval/evaluate.h"
+#include "mailbox/eval/evaluate.h"
 #endif
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "eval/evaluate.h"
-#include "search/mailbox_board.h"
+#include "mailbox/eval/evaluate.h"
+#include "mailbox/board.h"
 #include "uci_harness.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "eval/bitboard/evaluate.h"
-#include "search/bitboard_board.h"
+#include "bitboard/eval/evaluate.h"
+#include "bitboard/board.h"
 #include "shell/speed.h"
 #include "uci_harness.h"
 

@@ -9,9 +9,9 @@
 
 #include "commands.h"
 #include "search/context.h"
-#include "eval/bitboard/evaluate.h"
-#include "search/bitboard_board.h"
-#include "search/mailbox_board.h"
+#include "bitboard/eval/evaluate.h"
+#include "bitboard/board.h"
+#include "mailbox/board.h"
 #include "search/movepick.h"
 #include "search/root.h"
 #include "search/timeman.h"

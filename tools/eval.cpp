@@ -5,8 +5,8 @@
 #include <string>
 
 #include "commands.h"
-#include "search/bitboard_board.h"
-#include "search/mailbox_board.h"
+#include "bitboard/board.h"
+#include "mailbox/board.h"
 
 namespace quenfel::tool {
 

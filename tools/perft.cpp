@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "board/bitboard/notation.h"
-#include "board/bitboard/position.h"
+#include "bitboard/board/notation.h"
+#include "bitboard/board/position.h"
 #include "commands.h"
-#include "movegen/bitboard/movegen.h"
-#include "search/mailbox_board.h"
+#include "bitboard/movegen/movegen.h"
+#include "mailbox/board.h"
 
 namespace quenfel::tool {
 

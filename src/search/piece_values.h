@@ -1,6 +1,6 @@
 // Piece values by piece code for move ordering: the exchange values and the 0..5 type index.
 #pragma once
-#include "eval/common/tables.h"
+#include "eval/tables.h"
 
 namespace quenfel {
 

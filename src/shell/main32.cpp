@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "eval/evaluate.h"
-#include "search/mailbox_board.h"
+#include "mailbox/eval/evaluate.h"
+#include "mailbox/board.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
 

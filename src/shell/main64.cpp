@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "eval/bitboard/evaluate.h"
-#include "search/bitboard_board.h"
+#include "bitboard/eval/evaluate.h"
+#include "bitboard/board.h"
 #include "shell/linereader.h"
 #include "shell/speed.h"
 #include "shell/uci.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/bitboard/notation.h"
-#include "movegen/bitboard/movegen.h"
+#include "bitboard/board/notation.h"
+#include "bitboard/movegen/movegen.h"
 
 namespace quenfel::bitboard::test {
 

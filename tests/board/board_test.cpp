@@ -4,11 +4,11 @@
 #include <sstream>
 #include <string>
 
-#include "board/geometry.h"
-#include "board/notation.h"
-#include "board/position.h"
+#include "mailbox/board/geometry.h"
+#include "mailbox/board/notation.h"
+#include "mailbox/board/position.h"
 #include "common/notation_cases.h"
-#include "movegen/movegen.h"
+#include "mailbox/movegen/movegen.h"
 
 using namespace quenfel;
 using namespace quenfel::mailbox;

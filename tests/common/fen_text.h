@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "board/position.h"
+#include "mailbox/board/position.h"
 
 namespace quenfel::testing {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "board/position.h"
-#include "movegen/movegen.h"
+#include "mailbox/board/position.h"
+#include "mailbox/movegen/movegen.h"
 
 namespace quenfel::testing {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "board/geometry.h"
-#include "board/notation.h"
-#include "board/position.h"
-#include "movegen/movegen.h"
+#include "mailbox/board/geometry.h"
+#include "mailbox/board/notation.h"
+#include "mailbox/board/position.h"
+#include "mailbox/movegen/movegen.h"
 
 namespace quenfel::testing {
 

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "board/bitboard/notation.h"
-#include "board/bitboard/position.h"
-#include "board/geometry.h"
-#include "board/notation.h"
-#include "board/position.h"
+#include "bitboard/board/notation.h"
+#include "bitboard/board/position.h"
+#include "mailbox/board/geometry.h"
+#include "mailbox/board/notation.h"
+#include "mailbox/board/position.h"
 #include "common/fen_text.h"
 #include "common/random_games.h"
-#include "movegen/bitboard/movegen.h"
-#include "movegen/movegen.h"
+#include "bitboard/movegen/movegen.h"
+#include "mailbox/movegen/movegen.h"
 
 namespace quenfel::diffgen {
 

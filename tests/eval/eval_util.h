@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "board/geometry.h"
-#include "board/notation.h"
-#include "board/position.h"
-#include "eval/evaluate.h"
+#include "mailbox/board/geometry.h"
+#include "mailbox/board/notation.h"
+#include "mailbox/board/position.h"
+#include "mailbox/eval/evaluate.h"
 
 namespace eval_test {
 

@@ -1,4 +1,4 @@
-#include "eval/common/terms.h"
+#include "eval/terms.h"
 #include "eval_util.h"
 
 using namespace eval_test;

@@ -2,7 +2,7 @@
 // the negated evaluation with the mirrored window, the same exchange values for the
 // mirrored moves and the can_win bits exchanged.
 #include "common/random_games.h"
-#include "eval/common/terms.h"
+#include "eval/terms.h"
 #include "eval_util.h"
 
 using namespace eval_test;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/random_games.h"
-#include "eval/common/terms.h"
+#include "eval/terms.h"
 #include "support.h"
 
 namespace evalbb_test {

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "board/bitboard/notation.h"
-#include "board/notation.h"
-#include "eval/bitboard/evaluate.h"
-#include "eval/evaluate.h"
-#include "movegen/bitboard/movegen.h"
-#include "movegen/movegen.h"
+#include "bitboard/board/notation.h"
+#include "mailbox/board/notation.h"
+#include "bitboard/eval/evaluate.h"
+#include "mailbox/eval/evaluate.h"
+#include "bitboard/movegen/movegen.h"
+#include "mailbox/movegen/movegen.h"
 
 namespace evalbb_test {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <vector>
 
-#include "board/notation.h"
-#include "eval/evaluate.h"
+#include "mailbox/board/notation.h"
+#include "mailbox/eval/evaluate.h"
 
 namespace quenfel::testing {
 

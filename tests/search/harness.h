@@ -5,7 +5,7 @@
 #include <string>
 
 #include "search/context.h"
-#include "search/mailbox_board.h"
+#include "mailbox/board.h"
 #include "search/movepick.h"
 #include "search/report.h"
 #include "search/root.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "board/bitboard/notation.h"
+#include "bitboard/board/notation.h"
 #include "common/fen_text.h"
 #include "common/random_games.h"
-#include "eval/bitboard/evaluate.h"
-#include "eval/evaluate.h"
+#include "bitboard/eval/evaluate.h"
+#include "mailbox/eval/evaluate.h"
 #include "harness.h"
-#include "search/bitboard_board.h"
-#include "search/mailbox_board.h"
+#include "bitboard/board.h"
+#include "mailbox/board.h"
 
 namespace quenfel::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "eval/evaluate.h"
-#include "search/mailbox_board.h"
+#include "mailbox/eval/evaluate.h"
+#include "mailbox/board.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
 

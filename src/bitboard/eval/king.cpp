@@ -1,0 +1,49 @@
+// King shelter on the bitboard board: the nearest shield and storm pawns by bit scans.
+#include "eval/terms.h"
+#include "bitboard/eval/evaluate.h"
+
+namespace quenfel::bitboard {
+
+namespace {
+
+inline int msb(Bitboard b) { return 63 - __builtin_clzll(b); }
+
+}  // namespace
+
+template <int Us> int king_shelter(const Position& pos, int k) {
+  constexpr int Them = Us ^ 24;
+  const Bitboard own = side<Us>(pos).pawns;
+  const Bitboard enemy = side<Them>(pos).pawns;
+  const int f = file_of(k), r = rank_of(k);
+  const int* shelter = ShelterPenalty.of<Us>();
+  const int* storm = StormPenalty.of<Us>();
+  // Both tables read a pawnless file at a square of the far rank (rank 8 for White, rank 1
+  // for Black), where the shelter penalty is highest and the storm penalty 0.
+  constexpr int None = Us == WHITE ? A8 : A1;
+  // Own pawns on the king's rank or in front of it: the nearest one. Enemy pawns anywhere on
+  // the file: the one nearest to Us's side.
+  auto shield_sq = [&](int file) {
+    if constexpr (Us == WHITE) {
+      const Bitboard b = own & FileSpanUp[make_square(file, r)];
+      return b ? lsb(b) : None;
+    } else {
+      const Bitboard b = own & FileSpanDown[make_square(file, r)];
+      return b ? msb(b) : None;
+    }
+  };
+  auto storm_sq = [&](int file) {
+    const Bitboard b = enemy & FileMask[file];
+    if constexpr (Us == WHITE) return b ? lsb(b) : None;
+    else return b ? msb(b) : None;
+  };
+  int shield = 2 * shelter[shield_sq(f)];
+  int attack = storm[storm_sq(f)];
+  if (f > 0) shield += shelter[shield_sq(f - 1)], attack += storm[storm_sq(f - 1)];
+  if (f < 7) shield += shelter[shield_sq(f + 1)], attack += storm[storm_sq(f + 1)];
+  return eval::shelter_shield(shield) + attack;
+}
+
+template int king_shelter<WHITE>(const Position&, int);
+template int king_shelter<BLACK>(const Position&, int);
+
+}  // namespace quenfel::bitboard

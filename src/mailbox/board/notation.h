@@ -1,0 +1,27 @@
+// FEN reading and coordinate move notation (e2e4, e7e8q) for the mailbox board.
+#pragma once
+#include "mailbox/board/position.h"
+#include "core/fen_fields.h"
+
+namespace quenfel::mailbox {
+
+// The FEN fields as given by the position command; halfmove_clock may be nullptr (no such
+// field). Never writes outside the board. Returns false, with the reason in the report, when
+// the placement does not describe exactly eight ranks of eight squares (digits 1 to 8) or
+// holds more than 16 pieces of one kind (the surplus pieces are left off the board), or the
+// side field is neither w nor b: the position is then unusable. A castling or en-passant
+// field that cannot be read counts as "-" and is named in the report. Nothing else is
+// validated here.
+bool read_fen(Position& pos, const char* placement, const char* side, const char* castling,
+              const char* en_passant, const char* halfmove_clock, fen_fields::FenReport& report);
+// The same without a half-move clock (rule50 is 0) and without the report.
+bool read_fen(Position& pos, const char* placement, const char* side, const char* castling,
+              const char* en_passant);
+// The legal move whose text (as move_to_text writes it) is text, NO_MOVE when none is.
+Move text_to_move(Position& pos, const char* text);
+// Writes 4 or 5 characters and a NUL (buffer of at least 6).
+void move_to_text(char* buffer, Move m);
+// Moves separated by single blanks, NUL-terminated (buffer of 6 * count + 1).
+void line_to_text(const Move* moves, int count, char* buffer);
+
+}  // namespace quenfel::mailbox

@@ -1,0 +1,119 @@
+// Evaluation on the mailbox board: the per-thread material and pawn caches, the full
+// position evaluation, static exchange evaluation and the endgame win-chance test.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "mailbox/board/position.h"
+#include "eval/eval_terms.h"
+#include "eval/material.h"
+#include "mailbox/eval/tables.h"
+
+namespace quenfel::mailbox {
+
+struct MaterialEntry {
+  std::uint32_t key_lo;
+  std::uint32_t key_hi;
+  std::int16_t mg;
+  std::int16_t eg;
+  std::int16_t phase;
+  std::uint8_t flags;
+  std::uint8_t white_scale;
+  std::uint8_t black_scale;
+};
+
+struct MaterialTable {
+  static constexpr int SIZE = 1 << 17;
+  MaterialEntry entries[SIZE];
+
+  MaterialTable() { clear(); }
+  // Empties every slot. An empty slot holds a key whose slot bits name another slot, so no
+  // probe can match it and every entry read is one compute_material wrote. (A zero key would
+  // not do: bare kings have material key 0.)
+  void clear() {
+    for (std::uint32_t i = 0; i < SIZE; ++i) {
+      entries[i] = MaterialEntry{};
+      entries[i].key_lo = i ^ 1;
+    }
+  }
+};
+
+struct PawnEntry {
+  std::uint32_t key_lo;
+  std::uint32_t key_hi;
+  std::int16_t mg;
+  std::int16_t eg;
+  std::uint8_t white_passer_count;
+  std::uint8_t black_passer_count;
+  std::uint8_t white_passers[8];
+  std::uint8_t black_passers[8];
+  std::uint8_t white_home_pawns;
+  std::uint8_t black_home_pawns;
+};
+
+struct PawnTable {
+  static constexpr int SIZE = 1 << 17;
+  PawnEntry entries[SIZE];
+};
+
+// Empty tables, allocated once per search context.
+std::unique_ptr<MaterialTable> new_material_table();
+std::unique_ptr<PawnTable> new_pawn_table();
+
+// The whole start-up order of the mailbox build: init_piece_tables, init_board_tables,
+// init_rank_masks, init_zobrist, init_eval_tables.
+void init_engine_tables();
+
+// Table fills on a miss (also used directly by tests and tools).
+void compute_material(const Position& pos, MaterialEntry& entry);
+void compute_pawns(const Position& pos, PawnEntry& entry);
+eval::SideCounts side_counts(const SideBlock& side);
+
+// White's point of view; the lazy exit uses the window (alpha, beta), also from White's view.
+int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta);
+
+// The contribution of each term group (shared with the bitboard build).
+using eval::EvalTerms;
+using eval::TermScore;
+int evaluate_terms(const Position& pos, MaterialTable& mt, PawnTable& pt, EvalTerms& terms);
+
+// King safety pieces (king.cpp). The shelter a king of colour Us would have on sq with the
+// current pawns; lower is better.
+template <int Us> int king_shelter(const Position& pos, int sq);
+inline constexpr auto white_king_shelter = king_shelter<WHITE>;
+inline constexpr auto black_king_shelter = king_shelter<BLACK>;
+
+// Passed pawns (passers.cpp). 1 when a pawn of Us on s outruns the lone enemy king.
+template <int Us> int passer_unstoppable(const Position& pos, int s);
+inline constexpr auto white_passer_unstoppable = passer_unstoppable<WHITE>;
+inline constexpr auto black_passer_unstoppable = passer_unstoppable<BLACK>;
+// 0 when the king of Us stands on the given file column and that file is a or h, else 1.
+template <int Us> int escort_ok(const Position& pos, int file);
+inline constexpr auto king_escort_ok = escort_ok<BLACK>;
+
+// Static exchange evaluation of a move of the side to move (Us), in SeeValue units.
+template <int Us> int see(const Position& pos, Move m);
+inline constexpr auto see_white = see<WHITE>;
+inline constexpr auto see_black = see<BLACK>;
+
+template <int Us> bool recapture_gains(const Position& pos, Move m);
+template <int Us> bool passer_push(const Position& pos, Move m);
+template <int Us> bool safe_push7(const Position& pos, Move m);
+template <int Us> bool capture_ok(const Position& pos, Move m);  // the good-capture test
+inline constexpr auto recapture_gains_white = recapture_gains<WHITE>;
+inline constexpr auto recapture_gains_black = recapture_gains<BLACK>;
+inline constexpr auto passer_push_white = passer_push<WHITE>;
+inline constexpr auto passer_push_black = passer_push<BLACK>;
+inline constexpr auto safe_push7_white = safe_push7<WHITE>;
+inline constexpr auto safe_push7_black = safe_push7<BLACK>;
+inline constexpr auto capture_ok_white = capture_ok<WHITE>;
+inline constexpr auto capture_ok_black = capture_ok<BLACK>;
+
+// Bit 8: White may still win; bit 16: Black may still win (24 = no knowledge, 0 = dead draw).
+int can_win(const Position& pos);
+// The two subroutines of can_win on mailbox squares, already normalised (the pawn moves up
+// and stands on files a-d); stm = 8 when the pawn's side is to move. 1 = draw.
+int kpk_draw(int pawn, int strong_king, int weak_king, int stm);
+int kbpk_draw(int pawn, int bishop, int weak_king);
+
+}  // namespace quenfel::mailbox

@@ -1,0 +1,37 @@
+// King shelter on the mailbox board, from the rank masks of the pawns.
+#include <algorithm>
+
+#include "eval/terms.h"
+#include "mailbox/eval/evaluate.h"
+
+namespace quenfel::mailbox {
+
+template <int Us> int king_shelter(const Position& pos, int k) {
+  constexpr int Them = Us ^ 24;
+  const SideBlock& own = side<Us>(pos);
+  const SideBlock& them = side<Them>(pos);
+  const int f = k & 15;
+  const int r = k >> 4;
+  const int* shelter = ShelterPenalty.of<Us>();
+  const int* storm = StormPenalty.of<Us>();
+  // Own pawns on the king's rank or in front of it: the nearest one. Enemy pawns anywhere on
+  // the file: the one nearest to Us's side.
+  auto shield_row = [&](int file) {
+    if constexpr (Us == WHITE) return LowestRank[own.pawnRankBits[file] & RanksFrom[r]];
+    else return HighestRank[own.pawnRankBits[file] & RanksUpTo[r]];
+  };
+  auto storm_row = [&](int file) {
+    if constexpr (Us == WHITE) return LowestRank[them.pawnRankBits[file]];
+    else return HighestRank[them.pawnRankBits[file]];
+  };
+  int shield = 2 * shelter[shield_row(f)];
+  int attack = storm[storm_row(f)];
+  if (f > 4) shield += shelter[shield_row(f - 1)], attack += storm[storm_row(f - 1)];
+  if (f < 11) shield += shelter[shield_row(f + 1)], attack += storm[storm_row(f + 1)];
+  return eval::shelter_shield(shield) + attack;
+}
+
+template int king_shelter<WHITE>(const Position&, int);
+template int king_shelter<BLACK>(const Position&, int);
+
+}  // namespace quenfel::mailbox

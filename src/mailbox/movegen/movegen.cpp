@@ -1,0 +1,164 @@
+// Pseudo-legal generators (captures, quiet moves, both interleaved) and the legal list.
+// Emission order matters: the search sorts these lists stably, so equal scores keep it.
+#include "mailbox/movegen/emit.h"
+
+namespace quenfel::mailbox {
+
+using namespace emit;
+
+template <int Us> int gen_captures(const Position& pos, Move* list) {
+  constexpr int Them = opposite(Us);
+  constexpr int Up = Us == WHITE ? 16 : -16;
+  constexpr int OwnPawn = Us | PAWN;
+  const int* b = pos.board;
+  const SideBlock& s = side<Us>(pos);
+  Move* out = list;
+
+  capture_steps<Them>(KingDirs{}, b, s.kingSquare, base(s.kingSquare, KING), out);
+  for (int i = 0; i < s.queenCount; ++i) {
+    const int f = s.queenList[i];
+    capture_rays<Them>(QueenDirs{}, b, f, base(f, QUEEN), out);
+  }
+  for (int i = 0; i < s.rookCount; ++i) {
+    const int f = s.rookList[i];
+    capture_rays<Them>(RookDirs{}, b, f, base(f, ROOK), out);
+  }
+  for (int i = 0; i < s.bishopCount; ++i) {
+    const int f = s.bishopList[i];
+    capture_rays<Them>(BishopDirs{}, b, f, base(f, BISHOP), out);
+  }
+  for (int i = 0; i < s.knightCount; ++i) {
+    const int f = s.knightList[i];
+    capture_steps<Them>(KnightDirs{}, b, f, base(f, KNIGHT), out);
+  }
+  for (int i = 0; i < s.pawnCount; ++i) {
+    const int p = s.pawnList[i];
+    const std::uint32_t w = base(p, PAWN);
+    constexpr int L = Up - 1, R = Up + 1;  // white: +15, +17; black: -17, -15
+    if (relative_rank<Us>(p) != 6) {
+      if (b[p + L] & Them) *out++ = Move(w | (p + L) | capture_bits(b[p + L]));
+      if (b[p + R] & Them) *out++ = Move(w | (p + R) | capture_bits(b[p + R]));
+    } else {
+      if (b[p + L] & Them) promotions(w | (p + L) | capture_bits(b[p + L]), out);
+      if (b[p + R] & Them) promotions(w | (p + R) | capture_bits(b[p + R]), out);
+      if (b[p + Up] == EMPTY) promotions(w | (p + Up), out);
+    }
+  }
+  if (const int e = pos.epSquare) {
+    constexpr std::uint32_t ep = MOVE_SPECIAL | capture_bits(Them | PAWN) | static_cast<std::uint32_t>(PAWN) << 16;
+    // white: from e-17, then e-15; black: from e+15, then e+17
+    if (b[e - Up - 1] == OwnPawn) *out++ = Move(ep | static_cast<std::uint32_t>(e - Up - 1) << 8 | e);
+    if (b[e - Up + 1] == OwnPawn) *out++ = Move(ep | static_cast<std::uint32_t>(e - Up + 1) << 8 | e);
+  }
+  return static_cast<int>(out - list);
+}
+
+template <int Us> int gen_quiets(const Position& pos, Move* list) {
+  constexpr int Up = Us == WHITE ? 16 : -16;
+  const int* b = pos.board;
+  const SideBlock& s = side<Us>(pos);
+  Move* out = list;
+
+  quiet_steps(KingDirs{}, b, s.kingSquare, base(s.kingSquare, KING), out);
+  for (int i = 0; i < s.queenCount; ++i) {
+    const int f = s.queenList[i];
+    quiet_rays(QueenDirs{}, b, f, base(f, QUEEN), out);
+  }
+  for (int i = 0; i < s.rookCount; ++i) {
+    const int f = s.rookList[i];
+    quiet_rays(RookDirs{}, b, f, base(f, ROOK), out);
+  }
+  for (int i = 0; i < s.bishopCount; ++i) {
+    const int f = s.bishopList[i];
+    quiet_rays(BishopDirs{}, b, f, base(f, BISHOP), out);
+  }
+  for (int i = 0; i < s.knightCount; ++i) {
+    const int f = s.knightList[i];
+    quiet_steps(KnightDirs{}, b, f, base(f, KNIGHT), out);
+  }
+  for (int i = 0; i < s.pawnCount; ++i) {
+    const int p = s.pawnList[i];
+    if (relative_rank<Us>(p) == 6 || b[p + Up] != EMPTY) continue;
+    const std::uint32_t w = base(p, PAWN);
+    *out++ = Move(w | (p + Up));
+    if (relative_rank<Us>(p) == 1 && b[p + 2 * Up] == EMPTY) *out++ = Move(w | (p + 2 * Up));
+  }
+  castles<Us>(pos, out);
+  return static_cast<int>(out - list);
+}
+
+template <int Us> int gen_all(const Position& pos, Move* list) {
+  constexpr int Them = opposite(Us);
+  constexpr int Up = Us == WHITE ? 16 : -16;
+  constexpr int OwnPawn = Us | PAWN;
+  const int* b = pos.board;
+  const SideBlock& s = side<Us>(pos);
+  Move* out = list;
+
+  all_steps<Them>(KingDirs{}, b, s.kingSquare, base(s.kingSquare, KING), out);
+  for (int i = 0; i < s.queenCount; ++i) {
+    const int f = s.queenList[i];
+    all_rays<Them>(QueenDirs{}, b, f, base(f, QUEEN), out);
+  }
+  for (int i = 0; i < s.rookCount; ++i) {
+    const int f = s.rookList[i];
+    all_rays<Them>(RookDirs{}, b, f, base(f, ROOK), out);
+  }
+  for (int i = 0; i < s.bishopCount; ++i) {
+    const int f = s.bishopList[i];
+    all_rays<Them>(BishopDirs{}, b, f, base(f, BISHOP), out);
+  }
+  for (int i = 0; i < s.knightCount; ++i) {
+    const int f = s.knightList[i];
+    all_steps<Them>(KnightDirs{}, b, f, base(f, KNIGHT), out);
+  }
+  for (int i = 0; i < s.pawnCount; ++i) {
+    const int p = s.pawnList[i];
+    const std::uint32_t w = base(p, PAWN);
+    constexpr int L = Up - 1, R = Up + 1;
+    if (relative_rank<Us>(p) != 6) {
+      if (b[p + L] & Them) *out++ = Move(w | (p + L) | capture_bits(b[p + L]));
+      if (b[p + Up] == EMPTY) {
+        *out++ = Move(w | (p + Up));
+        if (relative_rank<Us>(p) == 1 && b[p + 2 * Up] == EMPTY) *out++ = Move(w | (p + 2 * Up));
+      }
+      if (b[p + R] & Them) *out++ = Move(w | (p + R) | capture_bits(b[p + R]));
+    } else {
+      if (b[p + L] & Them) promotions(w | (p + L) | capture_bits(b[p + L]), out);
+      if (b[p + Up] == EMPTY) promotions(w | (p + Up), out);
+      if (b[p + R] & Them) promotions(w | (p + R) | capture_bits(b[p + R]), out);
+    }
+  }
+  if (const int e = pos.epSquare) {
+    constexpr std::uint32_t ep = MOVE_SPECIAL | capture_bits(Them | PAWN) | static_cast<std::uint32_t>(PAWN) << 16;
+    if (b[e - Up - 1] == OwnPawn) *out++ = Move(ep | static_cast<std::uint32_t>(e - Up - 1) << 8 | e);
+    if (b[e - Up + 1] == OwnPawn) *out++ = Move(ep | static_cast<std::uint32_t>(e - Up + 1) << 8 | e);
+  }
+  castles<Us>(pos, out);
+  return static_cast<int>(out - list);
+}
+
+template <int Us> int legal_moves(Position& pos, Move* list) {
+  constexpr int Them = opposite(Us);
+  Move all[MAX_MOVES];
+  const int n = gen_all<Us>(pos, all);
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    UndoRecord undo;
+    make_move<Us>(pos, undo, all[i]);
+    if (!attacked_by<Them>(pos, side<Us>(pos).kingSquare)) list[count++] = all[i];
+    unmake_move<Us>(pos, undo, all[i]);
+  }
+  return count;
+}
+
+template int gen_captures<WHITE>(const Position&, Move*);
+template int gen_captures<BLACK>(const Position&, Move*);
+template int gen_quiets<WHITE>(const Position&, Move*);
+template int gen_quiets<BLACK>(const Position&, Move*);
+template int gen_all<WHITE>(const Position&, Move*);
+template int gen_all<BLACK>(const Position&, Move*);
+template int legal_moves<WHITE>(Position&, Move*);
+template int legal_moves<BLACK>(Position&, Move*);
+
+}  // namespace quenfel::mailbox
