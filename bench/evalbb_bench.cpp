@@ -10,6 +10,7 @@
 
 #include "bitboard/board.h"
 #include "mailbox/board.h"
+#include "search/notation.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ const Sample& sample() {
         const bitboard::Move m = nc > 0 && (rng() & 1) ? list[caps[rng() % nc]] : list[rng() % n];
         char text[8];
         bitboard::move_to_text(text, m);
-        const mailbox::Move mm = mailbox::text_to_move(*mpos, text);
+        const mailbox::Move mm = quenfel::text_to_move(*mpos, text);
         bitboard::UndoRecord bundo;
         mailbox::UndoRecord mundo;
         if (white) {

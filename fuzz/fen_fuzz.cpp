@@ -14,6 +14,7 @@
 #include "bitboard/eval/evaluate.h"
 #else
 #include "mailbox/eval/evaluate.h"
+#include "search/notation.h"
 #endif
 
 namespace {
@@ -70,7 +71,7 @@ void check_round_trip(Position& pos, const MoveList& legal) {
   for (std::uint32_t word : legal) {
     char text[8];
     board::move_to_text(text, static_cast<Move>(word));
-    FUZZ_CHECK(static_cast<std::uint32_t>(board::text_to_move(pos, text)) == word);
+    FUZZ_CHECK(static_cast<std::uint32_t>(quenfel::text_to_move(pos, text)) == word);
   }
 }
 

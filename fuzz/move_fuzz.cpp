@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board_checks.h"
+#include "search/notation.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<MoveList> pseudo;  // pseudo-legal moves of each position on the walk
   pseudo.push_back(pseudo_legal_moves(pos));
   for (const char* word : w.words) {
-    const Move m = board::text_to_move(pos, word);
+    const Move m = quenfel::text_to_move(pos, word);
     check_consistent(pos);
     if (m == board::NO_MOVE) {
       if (word[0] == '-' && !steps.empty()) {

@@ -7,6 +7,7 @@
 
 #include "core/input.h"
 #include "core/types.h"
+#include "search/board.h"
 
 namespace quenfel {
 
@@ -39,8 +40,8 @@ template <class B> struct HelperPool;  // the helper threads (shell/threads.h)
 // next move pays for their last stretch of nodes.
 inline constexpr int HELPER_POLL_INTERVAL = 256;
 
-// One searching thread. B is the board: B::Position, B::Move, B::MaterialTable, B::PawnTable.
-template <class B> struct SearchContext {
+// One searching thread on board B (see search/board.h).
+template <SearchBoard B> struct SearchContext {
   using Position = typename B::Position;
   using Move = typename B::Move;
 

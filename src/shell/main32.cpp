@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "mailbox/eval/evaluate.h"
 #include "mailbox/board.h"
+#include "search/board.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
+
+static_assert(quenfel::SearchBoard<quenfel::MailboxBoard>, "the mailbox board meets the search's contract");
 
 int main() {
   using namespace quenfel;

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "bitboard/eval/evaluate.h"
 #include "bitboard/board.h"
+#include "search/board.h"
 #include "shell/linereader.h"
 #include "shell/speed.h"
 #include "shell/uci.h"
+
+static_assert(quenfel::SearchBoard<quenfel::BitboardBoard>, "the bitboard board meets the search's contract");
 
 int main() {
   using namespace quenfel;

@@ -18,6 +18,7 @@
 #include "shell/linereader.h"
 #include "shell/threads.h"
 #include "shell/timecontrol.h"
+#include "search/notation.h"
 
 namespace quenfel::shell {
 

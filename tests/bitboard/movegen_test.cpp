@@ -3,6 +3,7 @@
 #include <set>
 
 #include "bitboard/support.h"
+#include "search/notation.h"
 
 namespace quenfel::bitboard::test {
 namespace {
@@ -160,7 +161,7 @@ TEST(BitboardMovegen, GivesCheckCases) {
   for (const Case& c : cases) {
     Position pos = position_from(c.fen);
     const Position before = pos;
-    const Move m = text_to_move(pos, c.move);
+    const Move m = quenfel::text_to_move(pos, c.move);
     ASSERT_NE(m, NO_MOVE) << c.fen << " " << c.move;
     const int got = pos.sideToMove == WHITE ? gives_check<WHITE>(pos, m) : gives_check<BLACK>(pos, m);
     EXPECT_EQ(got, c.check) << c.fen << " " << c.move;

@@ -5,6 +5,7 @@
 
 #include "bitboard/support.h"
 #include "common/notation_cases.h"
+#include "search/notation.h"
 
 namespace quenfel::bitboard::test {
 namespace {
@@ -86,26 +87,26 @@ TEST(BitboardNotation, FenPlacementMustHoldEightRanksOfEight) {
 
 TEST(BitboardNotation, TextToMove) {
   Position pos = position_from("1k6/4P3/8/8/8/8/8/R3K2R w KQ - 0 1");
-  EXPECT_EQ(text_to_move(pos, "e7e8"), NO_MOVE);
-  EXPECT_EQ(text_to_move(pos, "e7e8Q"), NO_MOVE);
-  const Move q = text_to_move(pos, "e7e8q");
+  EXPECT_EQ(quenfel::text_to_move(pos, "e7e8"), NO_MOVE);
+  EXPECT_EQ(quenfel::text_to_move(pos, "e7e8Q"), NO_MOVE);
+  const Move q = quenfel::text_to_move(pos, "e7e8q");
   EXPECT_EQ(promotion_type(q), QUEEN);
-  EXPECT_EQ(promotion_type(text_to_move(pos, "e7e8n")), KNIGHT);
-  EXPECT_EQ(text_to_move(pos, "e1g1"), WHITE_CASTLE_SHORT);
-  EXPECT_EQ(text_to_move(pos, "e1c1"), WHITE_CASTLE_LONG);
-  EXPECT_EQ(text_to_move(pos, "e1e3"), NO_MOVE);
-  EXPECT_EQ(text_to_move(pos, "a1a8"), make_move_word(A1, A8, ROOK));
-  EXPECT_EQ(text_to_move(pos, "e1"), NO_MOVE);
+  EXPECT_EQ(promotion_type(quenfel::text_to_move(pos, "e7e8n")), KNIGHT);
+  EXPECT_EQ(quenfel::text_to_move(pos, "e1g1"), WHITE_CASTLE_SHORT);
+  EXPECT_EQ(quenfel::text_to_move(pos, "e1c1"), WHITE_CASTLE_LONG);
+  EXPECT_EQ(quenfel::text_to_move(pos, "e1e3"), NO_MOVE);
+  EXPECT_EQ(quenfel::text_to_move(pos, "a1a8"), make_move_word(A1, A8, ROOK));
+  EXPECT_EQ(quenfel::text_to_move(pos, "e1"), NO_MOVE);
   // A move text is the move's own text: nothing may follow a move that does not promote.
   Position start = position_from(START_FEN);
-  EXPECT_EQ(text_to_move(start, "e2e4x"), NO_MOVE);
-  EXPECT_EQ(text_to_move(start, "e2e4"), make_move_word(square("e2"), square("e4"), PAWN));
+  EXPECT_EQ(quenfel::text_to_move(start, "e2e4x"), NO_MOVE);
+  EXPECT_EQ(quenfel::text_to_move(start, "e2e4"), make_move_word(square("e2"), square("e4"), PAWN));
 }
 
 TEST(BitboardNotation, MoveTextsMatchOnlyTheirOwnMove) {
   for (const auto& c : quenfel::testing::MOVE_TEXT_CASES) {
     Position pos = position_from(c.fen);
-    const Move m = text_to_move(pos, c.text);
+    const Move m = quenfel::text_to_move(pos, c.text);
     EXPECT_EQ(m != NO_MOVE, c.matches) << c.fen << " '" << c.text << "'";
     if (m != NO_MOVE) {
       EXPECT_EQ(move_text(m), c.text);

@@ -2,6 +2,7 @@
 
 #include "bitboard/support.h"
 #include "core/random.h"
+#include "search/notation.h"
 
 namespace quenfel::bitboard::test {
 namespace {
@@ -84,11 +85,11 @@ TEST(BitboardPosition, SideKeyFollowsTheTurn) {
   set_start_position(pos);
   const Key start = pos.key;
   UndoRecord u1, u2;
-  const Move e4 = text_to_move(pos, "e2e4");
+  const Move e4 = quenfel::text_to_move(pos, "e2e4");
   make_move<WHITE>(pos, u1, e4);
   EXPECT_EQ(pos.epSquare, NO_SQUARE);  // no black pawn can take on e3
   EXPECT_EQ(pos.key, start ^ ZobristSide);
-  const Move nf6 = text_to_move(pos, "g8f6");
+  const Move nf6 = quenfel::text_to_move(pos, "g8f6");
   make_move<BLACK>(pos, u2, nf6);
   EXPECT_EQ(pos.key, start ^ ZobristPiece[7][G8] ^ ZobristPiece[7][square("f6")]);
 }
@@ -103,7 +104,7 @@ struct Game {
   explicit Game(const char* fen) : pos(position_from(fen)) {}
   void play(const char* text) {
     Position copy = pos;  // text_to_move rebuilds, which would drop en-passant keys
-    const Move m = text_to_move(copy, text);
+    const Move m = quenfel::text_to_move(copy, text);
     ASSERT_NE(m, NO_MOVE) << text;
     moves[n] = m;
     make(pos, undo[n++], m);
@@ -214,7 +215,7 @@ TEST(BitboardPosition, MakeUnmakeAndRebuildOverRandomGames) {
 TEST(BitboardPosition, NullMoveAndHistory) {
   Position pos = position_from("4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1");
   UndoRecord undo;
-  const Move e4 = text_to_move(pos, "e2e4");
+  const Move e4 = quenfel::text_to_move(pos, "e2e4");
   make_move<WHITE>(pos, undo, e4);
   ASSERT_EQ(pos.epSquare, square("e3"));
   pos.lastCaptureSquare = square("d4");
@@ -286,9 +287,9 @@ TEST(BitboardPosition, MoveZeroPassesTheTurn) {
 
 TEST(BitboardPosition, SmallHelpers) {
   Position pos = position_from(START_FEN);
-  EXPECT_EQ(history_index(pos, text_to_move(pos, "g1f3")), 1 * 64 + square("f3"));
+  EXPECT_EQ(history_index(pos, quenfel::text_to_move(pos, "g1f3")), 1 * 64 + square("f3"));
   Position black = position_from("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-  EXPECT_EQ(history_index(black, text_to_move(black, "e7e5")), 6 * 64 + square("e5"));
+  EXPECT_EQ(history_index(black, quenfel::text_to_move(black, "e7e5")), 6 * 64 + square("e5"));
   EXPECT_EQ(relative_rank<WHITE>(square("e2")), 1);
   EXPECT_EQ(relative_rank<BLACK>(square("e2")), 6);
   EXPECT_EQ(preorder_key(make_move_word(square("g1"), square("f3"), KNIGHT, 0, 0)),

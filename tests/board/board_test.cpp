@@ -9,6 +9,7 @@
 #include "mailbox/board/position.h"
 #include "common/notation_cases.h"
 #include "mailbox/movegen/movegen.h"
+#include "search/notation.h"
 
 using namespace quenfel;
 using namespace quenfel::mailbox;
@@ -383,7 +384,7 @@ TEST(Notation, MoveTextsMatchOnlyTheirOwnMove) {
     for (auto& field : f) in >> field;
     Position pos;
     ASSERT_TRUE(fen(pos, f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str())) << c.fen;
-    const Move m = text_to_move(pos, c.text);
+    const Move m = quenfel::text_to_move(pos, c.text);
     EXPECT_EQ(m != NO_MOVE, c.matches) << c.fen << " '" << c.text << "'";
     char own[8];
     move_to_text(own, m);

@@ -22,6 +22,7 @@
 #include "common/random_games.h"
 #include "bitboard/movegen/movegen.h"
 #include "mailbox/movegen/movegen.h"
+#include "search/notation.h"
 
 namespace quenfel::diffgen {
 
@@ -215,8 +216,8 @@ class LockstepGames {
         // The parsers find the same words (they rebuild the position, so on copies).
         std::memcpy(mcopy.get(), m.get(), sizeof(mb::Position));
         std::memcpy(bcopy.get(), b.get(), sizeof(bb::Position));
-        EXPECT_EQ(mb::text_to_move(*mcopy, t.c_str()), mm) << t << " in " << fen_of(*m);
-        EXPECT_EQ(bb::text_to_move(*bcopy, t.c_str()), bm) << t << " in " << fen_of(*m);
+        EXPECT_EQ(quenfel::text_to_move(*mcopy, t.c_str()), mm) << t << " in " << fen_of(*m);
+        EXPECT_EQ(quenfel::text_to_move(*bcopy, t.c_str()), bm) << t << " in " << fen_of(*m);
         EXPECT_EQ(to_bitboard(mm), bm) << t << " in " << fen_of(*m);
         play(*m, mm);
         play(*b, bm);

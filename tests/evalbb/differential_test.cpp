@@ -13,6 +13,7 @@
 #include "common/random_games.h"
 #include "eval/terms.h"
 #include "support.h"
+#include "search/notation.h"
 
 namespace evalbb_test {
 namespace {
@@ -300,7 +301,7 @@ TEST(EvalDifferential, RandomGames) {
     } else {
       char text[8];
       mb::move_to_text(text, step.last);
-      const bb::Move m = bb::text_to_move(*bpos, text);
+      const bb::Move m = quenfel::text_to_move(*bpos, text);
       ASSERT_NE(m, bb::NO_MOVE) << text;
       bb::UndoRecord undo;
       if (bpos->sideToMove == WHITE) bb::make_white_move(*bpos, undo, m);

@@ -6,6 +6,7 @@
 
 #include "mailbox/board/notation.h"
 #include "mailbox/eval/evaluate.h"
+#include "search/notation.h"
 
 namespace quenfel::testing {
 
@@ -78,7 +79,7 @@ std::string SearchRig::output() {
   return s;
 }
 
-Move parse(Position& pos, const char* t) { return mailbox::text_to_move(pos, t); }
+Move parse(Position& pos, const char* t) { return quenfel::text_to_move(pos, t); }
 
 std::string text(Move m) {
   char buf[8];

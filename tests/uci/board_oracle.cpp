@@ -8,6 +8,7 @@
 #include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
+#include "search/notation.h"
 
 namespace uci_test {
 
@@ -32,7 +33,7 @@ std::set<std::string> legal_move_texts(const std::string& fen, const std::vector
       throw std::runtime_error("bad fen in test: " + fen);
   }
   for (const auto& text : moves) {
-    Move m = text_to_move(*pos, text.c_str());
+    Move m = quenfel::text_to_move(*pos, text.c_str());
     if (m == NO_MOVE) throw std::runtime_error("illegal move in test: " + text);
     UndoRecord undo;
     if (pos->sideToMove == WHITE) make_move<WHITE>(*pos, undo, m);

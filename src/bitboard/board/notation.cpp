@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/setup_text.h"
-#include "bitboard/movegen/movegen.h"
 
 namespace quenfel::bitboard {
 
@@ -93,20 +92,6 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
               const char* en_passant) {
   fen_fields::FenReport report;
   return read_fen(pos, placement, side, castling, en_passant, nullptr, report);
-}
-
-Move text_to_move(Position& pos, const char* text) {
-  recompute_position(pos);
-  Move moves[MAX_MOVES];
-  const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
-  // The text of a move is its four characters, and the promotion letter when it promotes:
-  // e7e8 is no promotion and e2e4q no pawn push.
-  for (int i = 0; i < n; ++i) {
-    char own[6];
-    move_to_text(own, moves[i]);
-    if (std::strcmp(own, text) == 0) return moves[i];
-  }
-  return NO_MOVE;
 }
 
 void move_to_text(char* buffer, Move m) {

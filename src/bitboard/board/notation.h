@@ -16,8 +16,6 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
 // The same without a half-move clock (rule50 is 0) and without the report.
 bool read_fen(Position& pos, const char* placement, const char* side, const char* castling,
               const char* en_passant);
-// The legal move whose text (as move_to_text writes it) is text, NO_MOVE when none is.
-Move text_to_move(Position& pos, const char* text);
 // Writes 4 or 5 characters and a NUL (buffer of at least 6).
 void move_to_text(char* buffer, Move m);
 // Moves separated by single blanks, NUL-terminated (buffer of 6 * count + 1).

@@ -54,6 +54,8 @@ struct SideBlock {
 };
 
 struct Position {
+  using Move = bitboard::Move;  // the move word of this board
+
   int board[64];
   int castleCounter[64];
   int sideToMove;

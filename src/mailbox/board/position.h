@@ -55,6 +55,8 @@ struct SideBlock {
 };
 
 struct Position {
+  using Move = mailbox::Move;  // the move word of this board
+
   int board[256];
   int castleCounter[256];
   int listIndex[256];
