@@ -30,7 +30,7 @@
 
 #include "board_checks.h"
 #include "shell/linereader.h"
-#include "shell/timecontrol.h"
+#include "shell/go.h"
 #include "shell/uci.h"
 
 namespace fuzz {

@@ -12,9 +12,7 @@
 #include "bitboard/eval/evaluate.h"
 #include "bitboard/board.h"
 #include "mailbox/board.h"
-#include "search/movepick.h"
-#include "search/root.h"
-#include "search/timeman.h"
+#include "search/start.h"
 #include "search/tt.h"
 
 namespace quenfel::tool {
@@ -96,23 +94,12 @@ template <class B> int run_bench(int depth) {
       std::fprintf(stderr, "quenfel-tool: bench position %d is not usable\n", index);
       return 2;
     }
-    ctx->start_time = now_ms();
-    ctx->wait_for_stop = 0;
-    ctx->depth_limited = 1;
-    ctx->depth_limit = depth;
-    ctx->time_limited = 0;
-    ctx->target_time = 0;
-    ctx->max_time = 0;
-    reset_search_fields(*ctx);
-    recompute_position(pos);
-    reset_ordering(*ctx);
     tt.clear();
-    tt.new_generation(3);
+    SearchLimits limits;
+    limits.depth_limited = true;
+    limits.depth_limit = depth;
     const std::int64_t start = now_ms();
-    if (pos.sideToMove == WHITE)
-      iterate<WHITE>(*ctx);
-    else
-      iterate<BLACK>(*ctx);
+    start_search(*ctx, limits);
     elapsed += now_ms() - start;
     const std::uint64_t nodes = ctx->nodes.load(std::memory_order_relaxed);
     total += nodes;

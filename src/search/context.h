@@ -8,21 +8,23 @@
 #include "core/input.h"
 #include "core/types.h"
 #include "search/board.h"
+#include "search/options.h"
 
 namespace quenfel {
 
 class TransTable;  // search/tt.h
 
-struct Options {
-  int hash_size = 16;      // MB, 16..512
-  int thread_count = 1;    // 1..4
-  int multipv_count = 1;   // 1..8 (quenfel32 only)
-  bool ponder = true;      // only echoed in the option line
-};
+// The main thread's index; the helpers are 0..2.
+inline constexpr int MAIN_THREAD = 3;
+inline constexpr int HELPER_COUNT = 3;
+// Plies below the root the killer table has room for.
+inline constexpr int KILLER_PLIES = 256;
+// MultiPV lines the reports keep.
+inline constexpr int MAX_LINES = MULTIPV_OPTION.max;
 
 template <class Move> struct KillerTable {
-  Move killer1[256];
-  Move killer2[256];
+  Move killer1[KILLER_PLIES];
+  Move killer2[KILLER_PLIES];
 };
 
 struct HistoryTable {
@@ -33,6 +35,7 @@ struct HistoryTable {
 
 template <class B> struct SearchShared;
 template <class B> struct HelperPool;  // the helper threads (shell/threads.h)
+
 
 // Nodes between two looks of a helper at the shared state. A helper's look is one atomic
 // load, so it looks far more often than the main thread polls input and the clock: a
@@ -45,37 +48,37 @@ template <SearchBoard B> struct SearchContext {
   using Position = typename B::Position;
   using Move = typename B::Move;
 
-  int thread_index = 3;  // 3 = main thread, 0..2 = helpers
+  int thread_index = MAIN_THREAD;
   std::int64_t start_time = 0;  // steady-clock milliseconds
-  int wait_for_stop = 1;
-  int depth_limited = 0;
+  bool wait_for_stop = true;
+  bool depth_limited = false;
   int depth_limit = 0;
-  int time_limited = 0;
+  bool time_limited = false;
   int target_time = 0;
   int max_time = 0;
-  int stop = 0;
-  int quit = 0;
-  int ponderhit = 0;
+  bool stop = false;
+  bool quit = false;
+  bool ponderhit = false;
   int root_depth = 0;
   int root_move_number = 0;
   Move best_move{};
   int best_score = NO_SCORE;
   int last_score = 0;
-  int best_changed = 0;
-  int easy_move = 0;
-  int score_dropped = 0;
-  int last_score_dropped = 0;
+  bool best_changed = false;
+  bool easy_move = false;
+  bool score_dropped = false;
+  bool last_score_dropped = false;
   int poll_countdown = B::POLL_INTERVAL;
   // Read by the main thread for its reports while the owner counts; relaxed accesses.
   std::atomic<std::uint64_t> nodes{0};
   int last_currmove_time = 0;
   int pv_index = 0;
   int max_pv_index = 0;
-  Move reported_moves[8]{};
-  int line_score[8]{};
-  int line_time[8]{};
-  int line_depth[8]{};
-  std::uint64_t line_nodes[8]{};
+  Move reported_moves[MAX_LINES]{};
+  int line_score[MAX_LINES]{};
+  int line_time[MAX_LINES]{};
+  int line_depth[MAX_LINES]{};
+  std::uint64_t line_nodes[MAX_LINES]{};
 
   Position pos;
   KillerTable<Move> killers;
@@ -91,11 +94,11 @@ template <SearchBoard B> struct SearchContext {
   bool bestmove_withheld = false;
 
   void add_node() { nodes.store(nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-  int poll_interval() const { return thread_index == 3 ? B::POLL_INTERVAL : HELPER_POLL_INTERVAL; }
+  int poll_interval() const { return thread_index == MAIN_THREAD ? B::POLL_INTERVAL : HELPER_POLL_INTERVAL; }
 };
 
-// Shared by the main thread and the helpers. The helper protocol (park, publish, release,
-// stop) lives in the shell; the search reads `state` in check_time.
+// Shared by the main thread and the helpers. The helper protocol lives in the shell, which
+// plugs its steps in here; the search reads `state` and `search_id` in check_time.
 template <class B> struct SearchShared {
   static constexpr int PARK = 0, SEARCH = 1, STOP = 2, END = 3;
   TransTable* tt = nullptr;
@@ -106,32 +109,38 @@ template <class B> struct SearchShared {
   // Counts the searches handed to helpers. A helper still busy with an older one sees the
   // difference at its next look and stops, whatever the state says by then.
   std::atomic<unsigned> search_id{0};
-  SearchContext<B>* helpers[3] = {nullptr, nullptr, nullptr};
+  SearchContext<B>* helpers[HELPER_COUNT] = {nullptr, nullptr, nullptr};
   // Main thread only: the helpers searching beside it now (their nodes count in the
   // reports), and how many of the search's helpers were still busy when it started.
-  bool joined[3] = {false, false, false};
+  bool joined[HELPER_COUNT] = {false, false, false};
   int late = 0;
-  // Called by the main thread's poll while some are late: lets those that have become idle
-  // join the search in progress.
+  // The shell's steps of the helper protocol; none without helper threads.
+  //   start_helpers    main thread, at the start: hand the position to the idle helpers
+  //   join_late_helpers main thread, at a poll while some are late: let the idle ones join
+  //   stop_helpers     main thread, at the end: tell the helpers the search is over
+  //   take_position    a helper, at the start: copy the position the main thread handed over
+  void (*start_helpers)(SearchContext<B>&) = nullptr;
   void (*join_late_helpers)(SearchContext<B>&) = nullptr;
+  void (*stop_helpers)(SearchContext<B>&) = nullptr;
+  void (*take_position)(SearchContext<B>&) = nullptr;
   HelperPool<B>* pool = nullptr;    // set by the shell when it runs helper threads
 };
 
 // The reset of limits and results done at initialisation and at every search start.
 // The per-line report arrays and reported_moves keep their values.
 template <class B> void reset_search_fields(SearchContext<B>& ctx) {
-  ctx.stop = 0;
-  ctx.quit = 0;
-  ctx.ponderhit = 0;
+  ctx.stop = false;
+  ctx.quit = false;
+  ctx.ponderhit = false;
   ctx.root_depth = 0;
   ctx.root_move_number = 0;
   ctx.best_move = typename B::Move{};
   ctx.best_score = NO_SCORE;
   ctx.last_score = 0;
-  ctx.best_changed = 0;
-  ctx.easy_move = 0;
-  ctx.score_dropped = 0;
-  ctx.last_score_dropped = 0;
+  ctx.best_changed = false;
+  ctx.easy_move = false;
+  ctx.score_dropped = false;
+  ctx.last_score_dropped = false;
   ctx.poll_countdown = ctx.poll_interval();
   ctx.nodes.store(0, std::memory_order_relaxed);
   ctx.last_currmove_time = 0;

@@ -144,7 +144,7 @@ int picker_init_evasions(SearchContext<B>& ctx, MovePicker<B>& mp, int ply, type
   mp.killer1 = ctx.killers.killer1[ply];
   mp.killer2 = ctx.killers.killer2[ply];
   if (n < 2) return n;
-  if (ctx.thread_index != 3) helper_preorder(n, mp.moves, mp.scores);
+  if (ctx.thread_index != MAIN_THREAD) helper_preorder(n, mp.moves, mp.scores);
   for (int i = 0; i < n; ++i) {
     const Move m = mp.moves[i];
     int s;
@@ -187,7 +187,7 @@ template <int Us, class B> typename B::Move pick_next(SearchContext<B>& ctx, Mov
         mp.next = 0;
         mp.bad_count = 0;
         if (mp.count >= 2) {
-          if (ctx.thread_index != 3) helper_preorder(mp.count, mp.moves, mp.scores);
+          if (ctx.thread_index != MAIN_THREAD) helper_preorder(mp.count, mp.moves, mp.scores);
           for (int i = 0; i < mp.count; ++i) mp.scores[i] = mvv_lva(mp.moves[i]);
           sort_moves(mp.count, mp.moves, mp.scores);
         }
@@ -221,7 +221,7 @@ template <int Us, class B> typename B::Move pick_next(SearchContext<B>& ctx, Mov
         mp.count = gen_quiets<Us>(pos, mp.moves);
         mp.next = 0;
         if (mp.count >= 2) {
-          if (ctx.thread_index != 3) helper_preorder(mp.count, mp.moves, mp.scores);
+          if (ctx.thread_index != MAIN_THREAD) helper_preorder(mp.count, mp.moves, mp.scores);
           for (int i = 0; i < mp.count; ++i)
             mp.scores[i] = ctx.history.history[history_index(pos, mp.moves[i])] - 24000;
           sort_moves(mp.count, mp.moves, mp.scores);

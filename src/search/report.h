@@ -9,7 +9,7 @@
 #include "search/context.h"
 #include "search/draw.h"
 #include "search/pv.h"
-#include "search/timeman.h"
+#include "search/time.h"
 
 namespace quenfel {
 
@@ -36,7 +36,7 @@ inline long long nodes_per_second(std::uint64_t nodes, int elapsed) {
 }
 
 template <class B> bool reports_enabled(const SearchContext<B>& ctx) {
-  return ctx.thread_index == 3 && ctx.root_depth > 5 && ctx.shared != nullptr;
+  return ctx.thread_index == MAIN_THREAD && ctx.root_depth > 5 && ctx.shared != nullptr;
 }
 
 template <class B> void report_iteration_start(SearchContext<B>& ctx) {
@@ -57,7 +57,7 @@ template <class B> void report_iteration_end(SearchContext<B>& ctx) {
 }
 
 template <class B> void report_currmove(SearchContext<B>& ctx, typename B::Move m) {
-  if (ctx.thread_index != 3 || ctx.shared == nullptr) return;
+  if (ctx.thread_index != MAIN_THREAD || ctx.shared == nullptr) return;
   const int elapsed = elapsed_ms(ctx);
   char text[8];
   if constexpr (B::MULTIPV) {
@@ -116,7 +116,7 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
 // "bestmove" with the table's reply as the move to ponder on, when there is one.
 template <class B> void print_bestmove(SearchContext<B>& ctx) {
   using Move = typename B::Move;
-  if (ctx.thread_index != 3 || ctx.shared == nullptr) return;
+  if (ctx.thread_index != MAIN_THREAD || ctx.shared == nullptr) return;
   Move line[MAX_PV];
   const int length = root_pv(ctx, ctx.best_move, line);
   char best[8], ponder[8];

@@ -6,7 +6,7 @@
 #include "search/movepick.h"
 #include "search/report.h"
 #include "search/search.h"
-#include "search/timeman.h"
+#include "search/time.h"
 
 namespace quenfel {
 
@@ -102,8 +102,8 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
       unmake_move<Us>(pos, undo, m);
       if (ctx.stop) return 0;
       if (v > alpha) {
-        ctx.best_changed = 1;
-        ctx.easy_move = 0;
+        ctx.best_changed = true;
+        ctx.easy_move = false;
         if constexpr (!B::MULTIPV) report_currmove(ctx, m);
         make_move<Us>(pos, undo, m);
         v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, 0, child_best);
@@ -119,10 +119,10 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
         scores[j] = v;
         report_line(ctx, v);
         if (ctx.best_score <= ctx.last_score - 50) {
-          ctx.score_dropped = 1;
-          ctx.easy_move = 0;
+          ctx.score_dropped = true;
+          ctx.easy_move = false;
         } else {
-          ctx.score_dropped = 0;
+          ctx.score_dropped = false;
         }
         alpha = v;
       }
@@ -142,7 +142,7 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
   const int n = legal_moves<Us>(ctx.pos, moves);
   if (n == 0) return;
   if (n == 1) {
-    ctx.depth_limited = 1;
+    ctx.depth_limited = true;
     ctx.depth_limit = 4;
   }
   int lines = 1;
@@ -151,8 +151,8 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
   }
   ctx.root_depth = 1;
   for (;;) {
-    ctx.best_changed = 0;
-    ctx.score_dropped = 0;
+    ctx.best_changed = false;
+    ctx.score_dropped = false;
     report_iteration_start(ctx);
     for (ctx.pv_index = 0; ctx.pv_index < lines; ++ctx.pv_index) {
       if (ctx.root_depth == 1)
@@ -164,22 +164,12 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
     report_iteration_end(ctx);
     const int elapsed = elapsed_ms(ctx);
     ctx.last_score = ctx.best_score;
-    if (ctx.root_depth == 1 && n >= 2 && scores[0] >= scores[1] + 150) ctx.easy_move = 1;
+    if (ctx.root_depth == 1 && n >= 2 && scores[0] >= scores[1] + 150) ctx.easy_move = true;
     if (ctx.root_depth > 1) {
       ctx.last_score_dropped = ctx.score_dropped;
-      ctx.score_dropped = 0;
+      ctx.score_dropped = false;
     }
-    if (ctx.depth_limited && ctx.root_depth >= ctx.depth_limit && !ctx.wait_for_stop) ctx.stop = 1;
-    if (ctx.time_limited) {
-      // 64-bit: a target from a clock of some weeks times 60 does not fit in 32 bits.
-      const std::int64_t t = ctx.target_time;
-      if (elapsed >= t * 20 / 100 && ctx.easy_move && !ctx.wait_for_stop) ctx.stop = 1;
-      if (elapsed >= t * 60 / 100 && !ctx.last_score_dropped && !ctx.best_changed && !ctx.wait_for_stop) ctx.stop = 1;
-      if (elapsed >= t && !ctx.last_score_dropped && !ctx.wait_for_stop) {
-        ctx.stop = 1;
-        return;
-      }
-    }
+    stop_after_iteration(ctx, elapsed);
     if (ctx.stop) return;
     if (++ctx.root_depth >= 64) return;
   }

@@ -5,7 +5,7 @@
 #include "search/context.h"
 #include "search/draw.h"
 #include "search/movepick.h"
-#include "search/timeman.h"
+#include "search/time.h"
 #include "search/tt.h"
 
 namespace quenfel {

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "search/options.h"
+
 namespace quenfel {
 
 namespace {
@@ -32,18 +34,21 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 TransTable::~TransTable() { free(); }
 
-bool TransTable::allocate(int hash_mb) {
-  if (hash_mb < 16) hash_mb = 16;
-  if (hash_mb > 512) hash_mb = 512;
-  std::size_t p = 16;
+std::size_t TransTable::entries_for(int hash_mb) {
+  hash_mb = HASH_OPTION.clamp(hash_mb);
+  std::size_t p = 1;
   while (p * 2 <= static_cast<std::size_t>(hash_mb)) p *= 2;
-  const std::size_t n = p * 65536;
-  Entry* fresh = new (std::nothrow) Entry[n + 4];
+  return p * 65536 + 4;
+}
+
+bool TransTable::allocate(int hash_mb) {
+  const std::size_t count = entries_for(hash_mb);
+  Entry* fresh = new (std::nothrow) Entry[count];
   if (fresh == nullptr) return false;
   delete[] entries_;
   entries_ = fresh;
-  count_ = n + 4;
-  mask_ = n - 1;
+  count_ = count;
+  mask_ = count - 4 - 1;
   generation_.store(0, relaxed);
   return true;
 }

@@ -31,9 +31,12 @@ class TransTable {
   TransTable(const TransTable&) = delete;
   TransTable& operator=(const TransTable&) = delete;
 
-  // Sizes the table for a Hash value in MB (clamped to 16..512; the entry count is 65536
-  // times the largest power of two not above it), clears it and resets the generation.
-  // When the memory cannot be had, the old table stays as it was and false is returned.
+  // Entries of the table for a Hash value in MB, clamped to the option's range: 65536 times
+  // the largest power of two not above it, and 4 more so that the last bucket's overlap
+  // stays inside the array.
+  static std::size_t entries_for(int hash_mb);
+  // Sizes the table for a Hash value, clears it and resets the generation. When the memory
+  // cannot be had, the old table stays as it was and false is returned.
   bool allocate(int hash_mb);
   void free();
   // Empties every entry and sets the generation back to 0.

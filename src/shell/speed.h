@@ -8,7 +8,7 @@
 
 #include "search/context.h"
 #include "search/movepick.h"
-#include "search/timeman.h"
+#include "search/time.h"
 
 namespace quenfel::shell {
 

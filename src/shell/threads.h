@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "search/context.h"
-#include "shell/timecontrol.h"
+#include "search/start.h"
 
 namespace quenfel {
 
@@ -54,8 +54,10 @@ template <class B> struct HelperPool {
 namespace quenfel::shell {
 
 template <class B> void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared);
-template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& limits);
+template <class B> void start_helpers(SearchContext<B>& ctx);
 template <class B> void join_late_helpers(SearchContext<B>& ctx);
+template <class B> void stop_helpers(SearchContext<B>& ctx);
+template <class B> void take_published_position(SearchContext<B>& ctx);
 
 namespace detail {
 
@@ -89,7 +91,7 @@ template <class B> int active_helpers(const HelperPool<B>& pool) {
 }
 
 template <class B> HelperPool<B>* pool_of(SearchContext<B>& ctx) {
-  if (ctx.thread_index != 3 || ctx.shared == nullptr) return nullptr;
+  if (ctx.thread_index != MAIN_THREAD || ctx.shared == nullptr) return nullptr;
   HelperPool<B>* pool = ctx.shared->pool;
   return pool != nullptr && pool->started > 0 ? pool : nullptr;
 }
@@ -98,7 +100,7 @@ template <class B> HelperPool<B>* pool_of(SearchContext<B>& ctx) {
 template <class B> void helper_main(typename HelperPool<B>::Helper& h, HelperPool<B>& pool) {
   SearchContext<B>& ctx = *h.ctx;
   SearchLimits limits;  // no depth, no clock: only the shared state ends the search
-  limits.wait_for_stop = 1;
+  limits.wait_for_stop = true;
   h.started.release();
   for (;;) {
     h.ready.release();
@@ -107,7 +109,7 @@ template <class B> void helper_main(typename HelperPool<B>::Helper& h, HelperPoo
     if (state == SearchShared<B>::END) break;
     if (state == SearchShared<B>::SEARCH) start_search(ctx, limits);
   }
-  ctx.quit = 1;
+  ctx.quit = true;
   h.ready.release();  // the end of the thread, for end_helper_threads
 }
 
@@ -129,7 +131,10 @@ template <class B> void create_helper_threads(SearchShared<B>& shared) {
   HelperPool<B>* pool = shared.pool;
   if (pool == nullptr || pool->started > 0) return;
   pool->shared = &shared;
+  shared.start_helpers = &start_helpers<B>;
   shared.join_late_helpers = &join_late_helpers<B>;
+  shared.stop_helpers = &stop_helpers<B>;
+  shared.take_position = &take_published_position<B>;
   pool->published = std::make_unique<typename B::Position>();
   set_start_position(*pool->published);
   shared.state.store(SearchShared<B>::PARK, std::memory_order_relaxed);

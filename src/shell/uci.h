@@ -13,11 +13,12 @@
 #include "search/movepick.h"
 #include "search/report.h"
 #include "search/root.h"
-#include "search/timeman.h"
+#include "search/start.h"
+#include "search/time.h"
 #include "search/tt.h"
 #include "shell/linereader.h"
 #include "shell/threads.h"
-#include "shell/timecontrol.h"
+#include "shell/go.h"
 #include "search/notation.h"
 
 namespace quenfel::shell {
@@ -57,9 +58,11 @@ template <class B> void init_search_context(int index, SearchContext<B>& ctx, Se
   ctx.shared = shared;
   ctx.start_time = now_ms();
   reset_search_fields(ctx);
-  ctx.wait_for_stop = 1;
-  ctx.depth_limited = ctx.depth_limit = 0;
-  ctx.time_limited = ctx.target_time = ctx.max_time = 0;
+  ctx.wait_for_stop = true;
+  ctx.depth_limited = false;
+  ctx.depth_limit = 0;
+  ctx.time_limited = false;
+  ctx.target_time = ctx.max_time = 0;
   set_start_position(ctx.pos);
   reset_ordering(ctx);
   ctx.material_table = B::new_material_table();
@@ -197,45 +200,6 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
 // ---------------------------------------------------------------------------------------
 // go
 
-template <class B, int Us> bool has_legal_move(typename B::Position& pos) {
-  typename B::Move list[MAX_MOVES];
-  return legal_moves<Us>(pos, list) > 0;
-}
-
-// Runs one whole search in the calling thread; returns when it is over.
-template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& limits) {
-  ctx.start_time = now_ms();
-  ctx.wait_for_stop = limits.wait_for_stop;
-  ctx.depth_limited = limits.depth_limited;
-  ctx.depth_limit = limits.depth_limit;
-  ctx.time_limited = limits.budget.time_limited;
-  ctx.target_time = limits.budget.target_time;
-  ctx.max_time = limits.budget.max_time;
-  reset_search_fields(ctx);
-  const bool main_thread = ctx.thread_index == 3;
-  if (!main_thread) take_published_position(ctx);
-  recompute_position(ctx.pos);
-  reset_ordering(ctx);
-  if (main_thread) {
-    ctx.bestmove_withheld = false;
-    ctx.shared->tt->new_generation(ctx.thread_index);
-    start_helpers(ctx);
-  }
-  // With no legal move there is nothing to search: best_move stays 0 ("0000").
-  if (ctx.pos.sideToMove == WHITE) {
-    if (has_legal_move<B, WHITE>(ctx.pos)) iterate<WHITE>(ctx);
-  } else {
-    if (has_legal_move<B, BLACK>(ctx.pos)) iterate<BLACK>(ctx);
-  }
-  if (main_thread) {
-    stop_helpers(ctx);
-    if (ctx.stop || !ctx.wait_for_stop)
-      print_bestmove(ctx);
-    else
-      ctx.bestmove_withheld = true;
-  }
-}
-
 template <class B> void go_command(Engine<B>&, SearchContext<B>& ctx, const Tokens& tokens) {
   start_search(ctx, parse_go(tokens, ctx.pos.sideToMove == WHITE));
 }
@@ -287,18 +251,18 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
     // Between searches only a withheld best move is answered; a stop sent when nothing
     // waits for one (a GUI making sure the engine is idle) gets no reply.
     if (n == 1 && ctx.bestmove_withheld) {
-      ctx.wait_for_stop = 0;
-      ctx.stop = 1;
+      ctx.wait_for_stop = false;
+      ctx.stop = true;
       print_withheld_bestmove(ctx);
     }
   } else if (cmd == "ponderhit") {
     if (n == 1 && ctx.bestmove_withheld) {
-      ctx.wait_for_stop = 0;
-      ctx.ponderhit = 1;
+      ctx.wait_for_stop = false;
+      ctx.ponderhit = true;
       print_withheld_bestmove(ctx);
     }
   } else if (cmd == "quit") {
-    if (n == 1) ctx.stop = ctx.quit = 1;
+    if (n == 1) ctx.stop = ctx.quit = true;
   } else if (cmd == "speed") {
     if (n == 2 && e.speed != nullptr) e.speed(e, ctx, parse_number(tokens[1]));
   } else if (cmd == "file") {
@@ -319,7 +283,7 @@ template <class B> void command_loop(Engine<B>& e, CommandInput& input, SearchCo
   Tokens tokens;
   while (!ctx.quit) {
     if (!handle_command(e, input, ctx, tokens)) {
-      if (standard_input) ctx.stop = ctx.quit = 1;
+      if (standard_input) ctx.stop = ctx.quit = true;
       return;
     }
   }
@@ -333,7 +297,7 @@ template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, st
   ++e.file_depth;
   command_loop(e, *reader, ctx, false);
   --e.file_depth;
-  ctx.quit = 0;
+  ctx.quit = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -50,22 +50,11 @@ SearchRig::~SearchRig() {
 bool SearchRig::set(const std::string& fen) { return load_fen(ctx->pos, fen); }
 
 void SearchRig::go(int depth_limit, bool wait_for_stop) {
-  SearchContext<Board>& c = *ctx;
-  c.start_time = now_ms();
-  c.wait_for_stop = wait_for_stop ? 1 : 0;
-  c.depth_limited = depth_limit > 0 ? 1 : 0;
-  c.depth_limit = depth_limit;
-  c.time_limited = 0;
-  c.target_time = 0;
-  c.max_time = 0;
-  reset_search_fields(c);
-  mailbox::recompute_position(c.pos);
-  reset_ordering(c);
-  tt.new_generation(3);
-  if (c.pos.sideToMove == WHITE)
-    iterate<WHITE>(c);
-  else
-    iterate<BLACK>(c);
+  SearchLimits limits;
+  limits.wait_for_stop = wait_for_stop;
+  limits.depth_limited = depth_limit > 0;
+  limits.depth_limit = depth_limit;
+  start_search(*ctx, limits);
 }
 
 std::string SearchRig::output() {

@@ -10,7 +10,8 @@
 #include "search/report.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "search/timeman.h"
+#include "search/start.h"
+#include "search/time.h"
 #include "search/tt.h"
 
 namespace quenfel::testing {
@@ -35,7 +36,7 @@ struct SearchRig {
   ~SearchRig();
   Position& pos() { return ctx->pos; }
   bool set(const std::string& fen);
-  // A search with the given limits, as start_search runs it (no helpers).
+  // A search with a depth limit (0: none), without helpers.
   void go(int depth_limit, bool wait_for_stop = false);
   // Everything reported to `out` so far.
   std::string output();

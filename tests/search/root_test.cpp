@@ -28,7 +28,7 @@ TEST(Root, DepthOneTakesTheBestScoredMove) {
   rig.go(1);
   EXPECT_EQ(rig.ctx->root_depth, 1);
   EXPECT_EQ(text(rig.ctx->best_move), "b3d5");
-  EXPECT_EQ(rig.output(), "") << "iterations up to 5 are silent";
+  EXPECT_EQ(rig.output(), "bestmove b3d5\n") << "iterations up to 5 are silent";
   EXPECT_EQ(rig.ctx->easy_move, 1) << "the capture leads the next move by far more than 150";
   SearchRig quiet;
   quiet.go(1);
@@ -132,7 +132,7 @@ TEST(Root, ReportsFromDepthSix) {
   for (const std::string& l : out) {
     int depth = 0, index = 0;
     std::string first;
-    if (l == "info depth 6" || l == "info depth 7" || currmove_line(l)) continue;
+    if (l == "info depth 6" || l == "info depth 7" || currmove_line(l) || l.rfind("bestmove ", 0) == 0) continue;
     if (iteration_line(l, depth)) {
       ++iterations;
       EXPECT_GE(depth, 6);

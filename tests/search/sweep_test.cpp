@@ -55,20 +55,10 @@ template <class B> struct Rig {
   }
 
   void search(int depth) {
-    SearchContext<B>& c = *ctx;
-    c.start_time = now_ms();
-    c.wait_for_stop = 0;
-    c.depth_limited = 1;
-    c.depth_limit = depth;
-    c.time_limited = c.target_time = c.max_time = 0;
-    reset_search_fields(c);
-    recompute_position(c.pos);
-    reset_ordering(c);
-    tt.new_generation(3);
-    if (c.pos.sideToMove == WHITE)
-      iterate<WHITE>(c);
-    else
-      iterate<BLACK>(c);
+    SearchLimits limits;
+    limits.depth_limited = true;
+    limits.depth_limit = depth;
+    start_search(*ctx, limits);
   }
 
   struct Fen {

@@ -1,4 +1,4 @@
-#include "shell/timecontrol.h"
+#include "shell/go.h"
 
 #include <algorithm>
 #include <climits>
@@ -19,28 +19,6 @@ int parse_number(std::string_view text) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-TimeBudget time_budget(int time, int inc, int movestogo, int movetime) {
-  TimeBudget b;
-  if (movestogo <= 0 || movestogo > 25) movestogo = 25;
-  if (inc < 0) inc = 0;
-  // 64-bit intermediates: a clock of a few hours times 95 would not fit in 32 bits.
-  auto to_int = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, INT_MAX)); };
-  if (movetime >= 0) {
-    b.time_limited = true;
-    b.target_time = to_int(std::int64_t{movetime} * 500 / 100);
-    b.max_time = to_int(std::int64_t{movetime} * 100 / 100);
-  } else if (time >= 0) {
-    std::int64_t reserve = std::max<std::int64_t>(std::int64_t{time} * 95 / 100 - 1000, 0);
-    std::int64_t total = reserve + std::int64_t{inc} * (movestogo - 1);
-    std::int64_t target = std::min(total / movestogo, reserve);
-    std::int64_t max = std::min(std::max(total * 50 / 100, target), reserve);
-    b.time_limited = true;
-    b.target_time = to_int(target);
-    b.max_time = to_int(max);
-  }
-  return b;
-}
-
 SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move) {
   int depth = -1, wtime = -1, btime = -1, winc = -1, binc = -1, movestogo = -1, movetime = -1;
   SearchLimits limits;
@@ -48,7 +26,7 @@ SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to
   for (std::size_t i = 1; i < count; ++i) {
     std::string_view t = tokens[i];
     if (t == "infinite" || t == "ponder") {
-      limits.wait_for_stop = 1;
+      limits.wait_for_stop = true;
       continue;
     }
     int* slot = t == "depth"       ? &depth

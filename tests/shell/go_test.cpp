@@ -1,4 +1,4 @@
-#include "shell/timecontrol.h"
+#include "shell/go.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 using quenfel::shell::parse_go;
 using quenfel::shell::parse_number;
-using quenfel::shell::time_budget;
+using quenfel::time_budget;
 
 TEST(ParseNumber, LeadingDigitsSignAndSaturation) {
   struct Case { const char* text; int value; };

@@ -1,0 +1,33 @@
+// The engine's options, each declared once with its name, range and default: the uci
+// listing, the clamping of setoption and the transposition table's own sizing all read them.
+#pragma once
+
+namespace quenfel {
+
+struct SpinOption {
+  const char* name;
+  int default_value;
+  int min;
+  int max;
+  constexpr int clamp(int v) const { return v < min ? min : v > max ? max : v; }
+};
+
+struct CheckOption {
+  const char* name;
+  bool default_value;
+};
+
+inline constexpr SpinOption HASH_OPTION{"Hash", 16, 16, 512};     // MB of transposition table
+inline constexpr SpinOption THREADS_OPTION{"Threads", 1, 1, 4};   // the main thread and its helpers
+inline constexpr SpinOption MULTIPV_OPTION{"MultiPV", 1, 1, 8};   // lines searched and reported (quenfel32)
+inline constexpr CheckOption PONDER_OPTION{"Ponder", true};       // only shown to the GUI
+
+// The values in force, written by the command loop only.
+struct Options {
+  int hash_size = HASH_OPTION.default_value;
+  int thread_count = THREADS_OPTION.default_value;
+  int multipv_count = MULTIPV_OPTION.default_value;
+  bool ponder = PONDER_OPTION.default_value;
+};
+
+}  // namespace quenfel

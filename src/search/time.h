@@ -1,0 +1,128 @@
+// Time, in one place: the two budgets drawn from a go command's clock, the limits a search
+// runs under, the poll that the search calls every few nodes (the main thread's input and
+// the clock, a helper's look at the shared state), and the rules between iterations.
+//
+// Budgets: target_time is the normal time of a move, checked between iterations (a move
+// whose first iteration stood out may stop at 20 % of it, a search whose best move did not
+// change and whose score did not drop at 60 %, any other at 100 % unless the score dropped)
+// and, after a ponderhit, at every poll. max_time is the absolute limit, checked at every poll.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "search/context.h"
+
+namespace quenfel {
+
+// Steady-clock milliseconds (any fixed origin).
+std::int64_t now_ms();
+
+template <class B> inline int elapsed_ms(const SearchContext<B>& ctx) {
+  return static_cast<int>(now_ms() - ctx.start_time);
+}
+
+struct TimeBudget {
+  bool time_limited = false;
+  int target_time = 0;  // ms
+  int max_time = 0;     // ms
+};
+
+// Budgets for the side to move: time and inc are its clock and increment (negative = not
+// given), movestogo the moves left to the control (-1 = not given), movetime a fixed time per
+// move (-1 = not given). A fixed time wins over the clock; with neither there is no limit.
+TimeBudget time_budget(int time, int inc, int movestogo, int movetime);
+
+// Everything that bounds one search.
+struct SearchLimits {
+  bool wait_for_stop = false;  // go infinite / go ponder: the move waits for stop or ponderhit
+  bool depth_limited = false;
+  int depth_limit = 0;  // plies
+  TimeBudget budget;
+};
+
+// The clock does not cut the first iteration short before it has searched this many nodes
+// (a few ms): a move picked from a half-searched first iteration is little better than a
+// random one. Only positions with enormous quiescence trees take longer than that.
+inline constexpr std::uint64_t FIRST_ITERATION_NODES = 10000;
+
+// One line read while searching: stop, ponderhit and quit act on the search, isready is
+// answered at once (a GUI may ask a thinking engine), everything else is dropped.
+template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std::string_view>& tokens) {
+  if (tokens.empty()) return;
+  const std::string_view cmd = tokens[0];
+  if (cmd == "isready" && tokens.size() == 1) {
+    if (ctx.shared != nullptr) {
+      std::fputs("readyok\n", ctx.shared->out);
+      std::fflush(ctx.shared->out);
+    }
+  } else if (cmd == "stop" && tokens.size() == 1) {
+    ctx.wait_for_stop = false;
+    ctx.stop = true;
+  } else if (cmd == "ponderhit" && tokens.size() == 1 && ctx.wait_for_stop) {
+    ctx.wait_for_stop = false;
+    ctx.ponderhit = true;
+  } else if (cmd == "quit" && tokens.size() == 1) {
+    ctx.quit = true;
+    ctx.stop = true;
+  }
+}
+
+// Called by the search whenever poll_countdown runs out.
+template <class B> void check_time(SearchContext<B>& ctx) {
+  SearchShared<B>* shared = ctx.shared;
+  if (ctx.thread_index != MAIN_THREAD) {
+    // The search is over, the threads end, or this helper is still on an older search.
+    if (shared != nullptr && (shared->state.load(std::memory_order_acquire) >= SearchShared<B>::STOP ||
+                              shared->search_id.load(std::memory_order_relaxed) != ctx.search_id))
+      ctx.stop = true;
+    return;
+  }
+  const int elapsed = elapsed_ms(ctx);
+  if (shared != nullptr && shared->late > 0 && shared->join_late_helpers != nullptr) shared->join_late_helpers(ctx);
+  CommandInput* input = shared != nullptr ? shared->input : nullptr;
+  if (input != nullptr) {
+    // Reserved once per thread, so polling does not allocate during a search.
+    static thread_local std::vector<std::string_view> tokens = [] {
+      std::vector<std::string_view> v;
+      v.reserve(1024);
+      return v;
+    }();
+    while (!ctx.stop && input->input_waiting()) {
+      tokens.clear();
+      if (!input->read_command(tokens)) {
+        // End of input: the program ends after this search. A search that only a stop
+        // could end (infinite, ponder, or without any limit) ends now, as on quit; one
+        // with a depth or a clock runs to its limit.
+        ctx.quit = true;
+        if (ctx.wait_for_stop || (!ctx.depth_limited && !ctx.time_limited)) ctx.stop = true;
+        break;
+      }
+      poll_input(ctx, tokens);
+    }
+  }
+  if (ctx.time_limited && (ctx.root_depth > 1 || ctx.nodes.load(std::memory_order_relaxed) >= FIRST_ITERATION_NODES)) {
+    if (elapsed >= ctx.max_time && !ctx.wait_for_stop) ctx.stop = true;
+    // After a ponderhit the target ends the search at once, unless the first root move is
+    // still being searched or the score is falling.
+    if (elapsed >= ctx.target_time && ctx.root_move_number == 0 && !ctx.score_dropped && !ctx.last_score_dropped &&
+        !ctx.wait_for_stop && ctx.ponderhit)
+      ctx.stop = true;
+  }
+}
+
+// The rules after a finished iteration: the depth limit, then the fractions of the target.
+// Sets stop when the search is to end here.
+template <class B> void stop_after_iteration(SearchContext<B>& ctx, int elapsed) {
+  if (ctx.wait_for_stop) return;
+  if (ctx.depth_limited && ctx.root_depth >= ctx.depth_limit) ctx.stop = true;
+  if (!ctx.time_limited) return;
+  // 64-bit: a target from a clock of some weeks times 60 does not fit in 32 bits.
+  const std::int64_t t = ctx.target_time;
+  if (elapsed >= t * 20 / 100 && ctx.easy_move) ctx.stop = true;
+  if (elapsed >= t * 60 / 100 && !ctx.last_score_dropped && !ctx.best_changed) ctx.stop = true;
+  if (elapsed >= t && !ctx.last_score_dropped) ctx.stop = true;
+}
+
+}  // namespace quenfel

@@ -1,0 +1,21 @@
+// The go command read into the limits of one search (the budgets themselves are the
+// search's, search/time.h). Pure functions, no engine state.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "search/time.h"
+
+namespace quenfel::shell {
+
+// Plain decimal conversion of the leading digits, after an optional sign; text without
+// digits reads as 0. Values beyond the 32-bit range saturate.
+int parse_number(std::string_view text);
+
+// Reads the limits of "go ..." (tokens[0] is "go"). A keyword given as the last token, with
+// no value after it, counts as not given; every other token is also tried as a keyword, so
+// a value that happens to read like one counts as one too. A negative wtime or btime counts
+// as 0 (a clock that is not given stays no limit).
+SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move);
+
+}  // namespace quenfel::shell
