@@ -72,29 +72,32 @@ template <class B> void init_search_context(int index, SearchContext<B>& ctx, Se
 // ---------------------------------------------------------------------------------------
 // Options
 
+// An option line; "default" shows the value in force, as set by the last setoption.
+inline void print_option(std::FILE* out, const SpinOption& o, int value) {
+  std::fprintf(out, "option name %s type spin default %d min %d max %d\n", o.name, value, o.min, o.max);
+}
+inline void print_option(std::FILE* out, const CheckOption& o, bool value) {
+  std::fprintf(out, "option name %s type check default %s\n", o.name, value ? "true" : "false");
+}
+
 template <class B> void print_options(Engine<B>& e) {
   std::FILE* out = e.out;
-  std::fprintf(out, "option name Hash type spin default %d min %d max %d\n", e.options.hash_size, 16, 512);
-  std::fprintf(out, "option name Threads type spin default %d min %d max %d\n", e.options.thread_count, 1, 4);
+  print_option(out, HASH_OPTION, e.options.hash_size);
+  print_option(out, THREADS_OPTION, e.options.thread_count);
   if constexpr (B::MULTIPV) {
-    std::fprintf(out, "option name MultiPV type spin default %d min %d max %d\n", e.options.multipv_count, 1, 8);
+    print_option(out, MULTIPV_OPTION, e.options.multipv_count);
     std::fflush(out);
-    std::fputs(e.options.ponder ? "option name Ponder type check default true\n"
-                                : "option name Ponder type check default false\n",
-               out);
-  } else {
-    std::fputs("option name Ponder type check default true\n", out);
   }
+  // quenfel64 keeps no Ponder value: its line always shows the default.
+  print_option(out, PONDER_OPTION, B::MULTIPV ? e.options.ponder : PONDER_OPTION.default_value);
   std::fflush(out);
 }
 
 // A new table of hash_mb MB (empty, generation 0). When the memory cannot be had the old
 // table stays in use, and a line says so.
 template <class B> void resize_hash(Engine<B>& e, int hash_mb) {
-  std::size_t p = 16;
-  while (p * 2 <= static_cast<std::size_t>(hash_mb)) p *= 2;
-  if (e.tt.allocated() && e.tt.entry_count() == p * 65536 + 4) {  // same size: no second table at once
-    e.tt.clear();
+  if (e.tt.allocated() && e.tt.entry_count() == TransTable::entries_for(hash_mb)) {
+    e.tt.clear();  // the same size: no second table at once
     e.options.hash_size = hash_mb;
     return;
   }
@@ -111,18 +114,17 @@ template <class B> void resize_hash(Engine<B>& e, int hash_mb) {
 }
 
 template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
-  auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
   // Helpers may still be finishing the last search, and they read the table and MultiPV:
   // wait until all three are idle before anything changes.
   park_all_helpers(e.shared);
-  if (name == "Hash") {
-    resize_hash(e, clamp(parse_number(value), 16, 512));
-  } else if (name == "Threads") {
-    e.options.thread_count = clamp(parse_number(value), 1, 4);
+  if (name == HASH_OPTION.name) {
+    resize_hash(e, HASH_OPTION.clamp(parse_number(value)));
+  } else if (name == THREADS_OPTION.name) {
+    e.options.thread_count = THREADS_OPTION.clamp(parse_number(value));
   } else if constexpr (B::MULTIPV) {
-    if (name == "MultiPV") {
-      e.options.multipv_count = clamp(parse_number(value), 1, 8);
-    } else if (name == "Ponder") {
+    if (name == MULTIPV_OPTION.name) {
+      e.options.multipv_count = MULTIPV_OPTION.clamp(parse_number(value));
+    } else if (name == PONDER_OPTION.name) {
       if (value == "true") e.options.ponder = true;
       else if (value == "false") e.options.ponder = false;
     }

@@ -300,7 +300,7 @@ std::string board_text(const Position& pos) {
 TEST(BitboardMovegen, GeneratorsAgreeOverRandomGames) {
   int positions = 0, in_check_count = 0, quiet_checks = 0;
   random_games(777, 200, 150, [&](Position& pos) {
-    if (testing::Test::HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
     ++positions;
     if (pos.sideToMove == WHITE) check_position<WHITE>(pos, in_check_count, quiet_checks);
     else check_position<BLACK>(pos, in_check_count, quiet_checks);
@@ -333,7 +333,7 @@ TEST(BitboardMovegen, StoredMovesAreValidatedLikeTheGenerators) {
   int tested = 0;
   int last_ply = -1;
   random_games(99, 120, 120, [&](Position& pos) {
-    if (testing::Test::HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
     if (pos.ply <= last_ply) pools[0].clear(), pools[1].clear();  // a new game
     last_ply = pos.ply;
     const int us = pos.sideToMove == WHITE ? 0 : 1;

@@ -205,7 +205,7 @@ TEST(BitboardPosition, MakeUnmakeAndRebuildOverRandomGames) {
       EXPECT_EQ(pos.keyHistory[pos.ply - 1], full_key(saved));
       unmake(pos, undo, moves[i]);
       expect_same_position(pos, saved);
-      if (testing::Test::HasFatalFailure()) return;
+      if (::testing::Test::HasFatalFailure()) return;
       ++checked;
     }
   });

@@ -8,6 +8,7 @@
 
 #include "bitboard/board/notation.h"
 #include "bitboard/movegen/movegen.h"
+#include "common/fen.h"
 
 namespace quenfel::bitboard::test {
 
@@ -17,11 +18,8 @@ inline const bool TABLES_READY = (init_bitboard_tables(), true);
 // A full FEN (extra fields ignored); fails the test when the placement is rejected.
 inline Position position_from(const std::string& fen) {
   Position pos{};
-  std::istringstream in(fen);
-  std::string placement, side = "w", castling = "-", ep = "-";
-  in >> placement >> side >> castling >> ep;
   pos.epSquare = NO_SQUARE;
-  if (!read_fen(pos, placement.c_str(), side.c_str(), castling.c_str(), ep.c_str())) pos.ply = -1;
+  if (!quenfel::testing::read_fen_text(pos, fen)) pos.ply = -1;
   return pos;
 }
 

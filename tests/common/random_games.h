@@ -19,6 +19,7 @@
 #include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
+#include "common/fen.h"
 
 namespace quenfel::testing {
 
@@ -34,10 +35,7 @@ inline void init_mailbox_tables() {
 
 // Reads a whole FEN string (fields after the fourth are ignored).
 inline bool set_fen(mailbox::Position& pos, const std::string& fen) {
-  std::istringstream in(fen);
-  std::string f[4] = {"", "w", "-", "-"};
-  for (auto& field : f) in >> field;
-  return mailbox::read_fen(pos, f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str());
+  return read_fen_text(pos, fen);
 }
 
 // The legal move of the side to move with this coordinate text, NO_MOVE when none.

@@ -1,12 +1,16 @@
-// A search set up the way the shell's start_search does it, on the mailbox board, for tests.
+// A search set up the way the engine starts one (start_search, no helper threads), on
+// either board, for tests. SearchRig is the mailbox board's.
 #pragma once
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "search/context.h"
+#include "bitboard/board.h"
+#include "common/fen.h"
 #include "mailbox/board.h"
+#include "search/context.h"
 #include "search/movepick.h"
+#include "search/notation.h"
 #include "search/report.h"
 #include "search/root.h"
 #include "search/search.h"
@@ -20,30 +24,66 @@ using Board = MailboxBoard;
 using mailbox::Move;
 using mailbox::Position;
 
+// Fills the tables of both boards once per process.
 void init_tables_once();
 
-// Splits "placement side castling ep [..]" and loads it; false when the FEN is refused.
-bool load_fen(Position& pos, const std::string& fen);
-
-struct SearchRig {
+template <class B> struct BoardRig {
   TransTable tt;
   Options options;
-  SearchShared<Board> shared;
-  std::unique_ptr<SearchContext<Board>> ctx;
-  std::FILE* out = nullptr;
+  SearchShared<B> shared;
+  std::unique_ptr<SearchContext<B>> ctx = std::make_unique<SearchContext<B>>();
+  std::FILE* out = std::tmpfile();
 
-  SearchRig();
-  ~SearchRig();
-  Position& pos() { return ctx->pos; }
-  bool set(const std::string& fen);
-  // A search with a depth limit (0: none), without helpers.
-  void go(int depth_limit, bool wait_for_stop = false);
-  // Everything reported to `out` so far.
-  std::string output();
+  BoardRig() {
+    init_tables_once();
+    tt.allocate(16);
+    shared.tt = &tt;
+    shared.options = &options;
+    shared.out = out;
+    ctx->thread_index = MAIN_THREAD;
+    ctx->shared = &shared;
+    ctx->material_table = B::new_material_table();
+    ctx->pawn_table = B::new_pawn_table();
+    reset_search_fields(*ctx);
+    set_start_position(ctx->pos);
+    reset_ordering(*ctx);
+  }
+  ~BoardRig() { std::fclose(out); }
+  BoardRig(const BoardRig&) = delete;
+  BoardRig& operator=(const BoardRig&) = delete;
+
+  typename B::Position& pos() { return ctx->pos; }
+  // The position of a FEN, as the engine takes it; false when it is refused.
+  bool set(const std::string& fen) { return load_fen(ctx->pos, fen); }
+  // A search with a depth limit (0: none).
+  void go(int depth_limit, bool wait_for_stop = false) {
+    SearchLimits limits;
+    limits.wait_for_stop = wait_for_stop;
+    limits.depth_limited = depth_limit > 0;
+    limits.depth_limit = depth_limit;
+    start_search(*ctx, limits);
+  }
+  // Everything reported so far.
+  std::string output() {
+    std::fflush(out);
+    std::rewind(out);
+    std::string s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) s.append(buf, n);
+    std::fseek(out, 0, SEEK_END);
+    return s;
+  }
 };
 
+using SearchRig = BoardRig<MailboxBoard>;
+
 // Parses a coordinate move for the side to move; NO_MOVE when none matches.
-Move parse(Position& pos, const char* text);
-std::string text(Move m);
+inline Move parse(Position& pos, const char* text) { return text_to_move(pos, text); }
+inline std::string text(Move m) {
+  char buf[8];
+  mailbox::move_to_text(buf, m);
+  return buf;
+}
 
 }  // namespace quenfel::testing

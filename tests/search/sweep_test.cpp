@@ -4,71 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bitboard/board/notation.h"
-#include "common/fen_text.h"
+#include "common/fen.h"
 #include "common/random_games.h"
-#include "bitboard/eval/evaluate.h"
-#include "mailbox/eval/evaluate.h"
 #include "harness.h"
-#include "bitboard/board.h"
-#include "mailbox/board.h"
 
 namespace quenfel::testing {
 namespace {
 
-void init_both_boards() {
-  static const bool done = [] {
-    mailbox::init_engine_tables();
-    bitboard::init_engine_tables();
-    return true;
-  }();
-  (void)done;
-}
-
-// One thread's search on board B, started as the tool's bench starts it.
-template <class B> struct Rig {
-  TransTable tt;
-  Options options;
-  SearchShared<B> shared;
-  std::unique_ptr<SearchContext<B>> ctx = std::make_unique<SearchContext<B>>();
-
-  Rig() {
-    tt.allocate(16);
-    shared.tt = &tt;
-    shared.options = &options;
-    shared.out = std::fopen("/dev/null", "w");
-    ctx->thread_index = 3;
-    ctx->shared = &shared;
-    ctx->material_table = B::new_material_table();
-    ctx->pawn_table = B::new_pawn_table();
-  }
-  ~Rig() { std::fclose(shared.out); }
-
-  bool set(const std::string& fen) {
-    const Fen f(fen);
-    return read_fen(ctx->pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.ep.c_str()) &&
-           position_problem(ctx->pos) == nullptr;
-  }
-
-  void search(int depth) {
-    SearchLimits limits;
-    limits.depth_limited = true;
-    limits.depth_limit = depth;
-    start_search(*ctx, limits);
-  }
-
-  struct Fen {
-    std::string placement, side = "w", castling = "-", ep = "-";
-    explicit Fen(const std::string& fen) {
-      std::istringstream in(fen);
-      in >> placement >> side >> castling >> ep;
-    }
-  };
-};
+template <class B> using Rig = BoardRig<B>;
 
 // Endings where the null move fails high with one piece left, and its verification search
 // finds the side to move stalemated: it returns a draw with move 0, and the cut-off that
@@ -81,7 +27,6 @@ const char* const StalemateVerifications[] = {
 };
 
 TEST(Sweep, MoveZeroHasHistoryEntryZeroOnBothBoards) {
-  init_both_boards();
   Rig<MailboxBoard> m;
   Rig<BitboardBoard> b;
   // a1 empty, and a1 holding a piece: move 0 names a1 on the bitboard board.
@@ -97,25 +42,22 @@ template <class B> void search_stalemate_verifications() {
   Rig<B> rig;
   for (const char* fen : StalemateVerifications) {
     ASSERT_TRUE(rig.set(fen)) << fen;
-    rig.search(14);
+    rig.go(14);
     EXPECT_NE(rig.ctx->best_move, typename B::Move{}) << fen;
   }
 }
 
 TEST(Sweep, NullMoveVerifiedInAStalemateMailbox) {
-  init_both_boards();
   search_stalemate_verifications<MailboxBoard>();
 }
 
 TEST(Sweep, NullMoveVerifiedInAStalemateBitboard) {
-  init_both_boards();
   search_stalemate_verifications<BitboardBoard>();
 }
 
 // Positions along seeded random games, every fourth one searched to depth 3 on both boards
 // with one table and one set of caches per board, as a game would use them.
 TEST(Sweep, ShortSearchesAlongRandomGamesOnBothBoards) {
-  init_both_boards();
   std::vector<std::string> fens;
   RandomGames games(/*seed=*/23, /*games=*/60, /*max_plies=*/200);
   games.run([&](mailbox::Position& pos, const GameStep& step) {
@@ -127,8 +69,8 @@ TEST(Sweep, ShortSearchesAlongRandomGamesOnBothBoards) {
   for (const std::string& fen : fens) {
     ASSERT_TRUE(m.set(fen)) << fen;
     ASSERT_TRUE(b.set(fen)) << fen;
-    m.search(3);
-    b.search(3);
+    m.go(3);
+    b.go(3);
     EXPECT_EQ(m.ctx->best_move == mailbox::Move{}, b.ctx->best_move == bitboard::Move{}) << fen;
   }
 }

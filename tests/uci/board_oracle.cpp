@@ -9,6 +9,7 @@
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
 #include "search/notation.h"
+#include "common/fen.h"
 
 namespace uci_test {
 
@@ -26,10 +27,7 @@ std::set<std::string> legal_move_texts(const std::string& fen, const std::vector
   if (fen == "startpos") {
     set_start_position(*pos);
   } else {
-    std::istringstream in(fen);
-    std::string f[4];
-    in >> f[0] >> f[1] >> f[2] >> f[3];
-    if (!read_fen(*pos, f[0].c_str(), f[1].c_str(), f[2].c_str(), f[3].c_str()))
+    if (!quenfel::testing::read_fen_text(*pos, fen))
       throw std::runtime_error("bad fen in test: " + fen);
   }
   for (const auto& text : moves) {

@@ -1,11 +1,11 @@
-// The differential checks of tests/diffgen at a larger scale: over a million and a half
+// The differential checks of tests/diff at a larger scale: over a million and a half
 // positions of random games, stored moves from a third of a million positions, and most of
 // a million damaged FENs. Takes about a minute and a half.
 #include <gtest/gtest.h>
 
-#include "diffgen/compare.h"
-#include "diffgen/damage.h"
-#include "diffgen/stored.h"
+#include "diff/compare.h"
+#include "diff/damage.h"
+#include "diff/stored.h"
 
 namespace quenfel::diffgen {
 namespace {

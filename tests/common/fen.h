@@ -1,12 +1,35 @@
-// The FEN text of a mailbox position (placement, side, castling rights, en-passant square,
-// counters "0 1"), so that a position reached on one board can be set up on the other.
+// FEN text in tests. Reading, on either board: a FEN string split into its fields
+// (placement, side, castling, en passant; missing ones read as "w", "-", "-", counters
+// ignored) and handed to the board's reader. Writing, of a mailbox position, so that a
+// position reached on one board can be set up on the other. Header only.
 #pragma once
+#include <sstream>
 #include <string>
 
 #include "mailbox/board/position.h"
 
 namespace quenfel::testing {
 
+struct FenText {
+  std::string placement, side = "w", castling = "-", en_passant = "-";
+  explicit FenText(const std::string& fen) {
+    std::istringstream in(fen);
+    in >> placement >> side >> castling >> en_passant;
+  }
+};
+
+// The board's read_fen on the fields of fen: false when the reader refuses them.
+template <class Position> bool read_fen_text(Position& pos, const std::string& fen) {
+  const FenText f(fen);
+  return read_fen(pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.en_passant.c_str());
+}
+
+// As the engine takes a FEN: read, and a position the engine can hold.
+template <class Position> bool load_fen(Position& pos, const std::string& fen) {
+  return read_fen_text(pos, fen) && position_problem(pos) == nullptr;
+}
+
+// The FEN of a mailbox position (castling rights from the castle counters, counters "0 1").
 inline std::string fen_of(const mailbox::Position& pos) {
   static const char letters[] = ".PNBRQK..pnbrqk";
   std::string s;

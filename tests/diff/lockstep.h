@@ -18,7 +18,7 @@
 #include "mailbox/board/geometry.h"
 #include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
-#include "common/fen_text.h"
+#include "common/fen.h"
 #include "common/random_games.h"
 #include "bitboard/movegen/movegen.h"
 #include "mailbox/movegen/movegen.h"
@@ -98,20 +98,8 @@ inline std::string joined(const std::vector<std::string>& v) {
 }
 
 // The four FEN fields read into a position (fields after the fourth are ignored).
-struct Fen {
-  std::string placement, side = "w", castling = "-", en_passant = "-";
-  explicit Fen(const std::string& fen) {
-    std::istringstream in(fen);
-    in >> placement >> side >> castling >> en_passant;
-  }
-};
-inline bool read(mb::Position& pos, const std::string& fen) {
-  const Fen f(fen);
-  return mb::read_fen(pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.en_passant.c_str());
-}
-inline bool read(bb::Position& pos, const std::string& fen) {
-  const Fen f(fen);
-  return bb::read_fen(pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.en_passant.c_str());
+template <class Position> inline bool read(Position& pos, const std::string& fen) {
+  return testing::read_fen_text(pos, fen);
 }
 
 using testing::fen_of;

@@ -13,6 +13,7 @@
 #include "mailbox/eval/evaluate.h"
 #include "bitboard/movegen/movegen.h"
 #include "mailbox/movegen/movegen.h"
+#include "common/fen.h"
 
 namespace evalbb_test {
 
@@ -29,29 +30,19 @@ inline void init_tables_once() {
   (void)done;
 }
 
-struct FenFields {
-  std::string placement, side = "w", castling = "-", ep = "-";
-  explicit FenFields(const std::string& fen) {
-    std::istringstream in(fen);
-    in >> placement >> side >> castling >> ep;
-  }
-};
-
 inline std::unique_ptr<bb::Position> bitboard_from_fen(const std::string& fen) {
   init_tables_once();
-  const FenFields f(fen);
   auto pos = std::make_unique<bb::Position>();
   bb::set_start_position(*pos);
-  EXPECT_TRUE(bb::read_fen(*pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.ep.c_str())) << fen;
+  EXPECT_TRUE(quenfel::testing::read_fen_text(*pos, fen)) << fen;
   return pos;
 }
 
 inline std::unique_ptr<mb::Position> mailbox_from_fen(const std::string& fen) {
   init_tables_once();
-  const FenFields f(fen);
   auto pos = std::make_unique<mb::Position>();
   mb::set_start_position(*pos);
-  EXPECT_TRUE(mb::read_fen(*pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.ep.c_str())) << fen;
+  EXPECT_TRUE(quenfel::testing::read_fen_text(*pos, fen)) << fen;
   return pos;
 }
 

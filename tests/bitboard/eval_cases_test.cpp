@@ -1,6 +1,6 @@
 // Fixed cases of the bitboard evaluation: known values from the rules, the tables' black
 // copies, and the two exchange orders in which the two boards differ on purpose.
-#include "support.h"
+#include "eval_support.h"
 
 namespace evalbb_test {
 namespace {

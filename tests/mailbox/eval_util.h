@@ -10,6 +10,7 @@
 #include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/eval/evaluate.h"
+#include "common/fen.h"
 
 namespace eval_test {
 
@@ -29,12 +30,9 @@ inline int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1
 // A position from a FEN (the counters, if present, are ignored).
 inline std::unique_ptr<Position> from_fen(const std::string& fen) {
   init_tables_once();
-  std::istringstream in(fen);
-  std::string placement, side = "w", castling = "-", ep = "-";
-  in >> placement >> side >> castling >> ep;
   auto pos = std::make_unique<Position>();
   set_start_position(*pos);
-  EXPECT_TRUE(read_fen(*pos, placement.c_str(), side.c_str(), castling.c_str(), ep.c_str())) << fen;
+  EXPECT_TRUE(quenfel::testing::read_fen_text(*pos, fen)) << fen;
   return pos;
 }
 

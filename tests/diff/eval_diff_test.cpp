@@ -12,7 +12,7 @@
 
 #include "common/random_games.h"
 #include "eval/terms.h"
-#include "support.h"
+#include "bitboard/eval_support.h"
 #include "search/notation.h"
 
 namespace evalbb_test {

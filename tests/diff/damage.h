@@ -60,7 +60,7 @@ inline bool compare_fen(const std::string& fen, Counts& n) {
 // One to three random changes to a FEN: a piece removed, added, moved or two squares
 // swapped, the side to move flipped, castling rights or an en-passant square claimed.
 inline std::string damage(const std::string& fen, std::mt19937& rng) {
-  const Fen f(fen);
+  const testing::FenText f(fen);
   char grid[8][8];
   {
     int r = 0, c = 0;
