@@ -43,4 +43,9 @@ constexpr int MAX_HISTORY = 1024;
 
 using Key = std::uint64_t;
 
+// Search threads: the main thread, which reports and keeps the clock, has index 3; the
+// helpers that search beside it 0..2.
+constexpr int MAIN_THREAD = 3;
+constexpr int HELPER_COUNT = 3;
+
 }  // namespace quenfel

@@ -14,9 +14,6 @@ namespace quenfel {
 
 class TransTable;  // search/tt.h
 
-// The main thread's index; the helpers are 0..2.
-inline constexpr int MAIN_THREAD = 3;
-inline constexpr int HELPER_COUNT = 3;
 // Plies below the root the killer table has room for.
 inline constexpr int KILLER_PLIES = 256;
 // MultiPV lines the reports keep.

@@ -48,8 +48,3 @@ constexpr int mated_moves(int s) { return (s + MATE) / -2; }
 constexpr int mated_moves_shift(int s) { return (-s - MATE) >> 1; }
 
 }  // namespace quenfel
-
-namespace quenfel {
-template <class B> inline constexpr auto white_fifty_move_draw = fifty_move_draw<WHITE, B>;
-template <class B> inline constexpr auto black_fifty_move_draw = fifty_move_draw<BLACK, B>;
-}  // namespace quenfel

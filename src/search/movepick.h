@@ -254,8 +254,3 @@ template <int Us, class B> typename B::Move pick_next(SearchContext<B>& ctx, Mov
 }
 
 }  // namespace quenfel
-
-namespace quenfel {
-template <class B> inline constexpr auto white_pick_next = pick_next<WHITE, B>;
-template <class B> inline constexpr auto black_pick_next = pick_next<BLACK, B>;
-}  // namespace quenfel

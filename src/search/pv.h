@@ -38,8 +38,3 @@ template <class B> int root_pv(SearchContext<B>& ctx, typename B::Move move, typ
 }
 
 }  // namespace quenfel
-
-namespace quenfel {
-template <class B> inline constexpr auto white_pv_from_tt = pv_from_tt<WHITE, B>;
-template <class B> inline constexpr auto black_pv_from_tt = pv_from_tt<BLACK, B>;
-}  // namespace quenfel

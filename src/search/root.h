@@ -14,11 +14,11 @@ namespace quenfel {
 // check, a winning recapture, a safe push to the 7th rank and a passed-pawn move.
 template <int Us, class B> inline int root_child_depth(SearchContext<B>& ctx, typename B::Move m, int depth, int check) {
   auto& pos = ctx.pos;
-  int ext = check ? 4 : 0;
-  if (recapture_gains<Us>(pos, m)) ext += 4;
-  if (safe_push7<Us>(pos, m)) ext += 4;
-  if (passer_push<Us>(pos, m)) ext += 4;
-  return ext <= 4 ? depth - 4 + ext : depth;
+  int ext = check ? ONE_PLY : 0;
+  if (recapture_gains<Us>(pos, m)) ext += ONE_PLY;
+  if (safe_push7<Us>(pos, m)) ext += ONE_PLY;
+  if (passer_push<Us>(pos, m)) ext += ONE_PLY;
+  return ext <= ONE_PLY ? depth - ONE_PLY + ext : depth;
 }
 
 // A search stopped before its first iteration is over still answers with a move: the best
@@ -49,7 +49,7 @@ int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move*
     const int check = gives_check<Us>(pos, m);
     const int child_depth = root_child_depth<Us>(ctx, m, depth, check);
     make_move<Us>(pos, undo, m);
-    const int v = -search<Them>(ctx, child_depth, 1, check, -MATE, MATE, 0, child_best);
+    const int v = -search<Them>(ctx, child_depth, 1, check, -MATE, MATE, PV_NODE, child_best);
     unmake_move<Us>(pos, undo, m);
     if (ctx.stop) {
       keep_a_move(ctx, i, moves, scores);
@@ -93,12 +93,12 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
     int v;
     if (ctx.best_score == NO_SCORE) {
       make_move<Us>(pos, undo, m);
-      v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, 0, child_best);
+      v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, PV_NODE, child_best);
       unmake_move<Us>(pos, undo, m);
       if (ctx.stop) return 0;
     } else {
       make_move<Us>(pos, undo, m);
-      v = -search<Them>(ctx, child_depth, 1, check, -alpha - 1, -alpha, 1, child_best);
+      v = -search<Them>(ctx, child_depth, 1, check, -alpha - 1, -alpha, CUT_NODE, child_best);
       unmake_move<Us>(pos, undo, m);
       if (ctx.stop) return 0;
       if (v > alpha) {
@@ -106,7 +106,7 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
         ctx.easy_move = false;
         if constexpr (!B::MULTIPV) report_currmove(ctx, m);
         make_move<Us>(pos, undo, m);
-        v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, 0, child_best);
+        v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, PV_NODE, child_best);
         unmake_move<Us>(pos, undo, m);
         if (ctx.stop) return 0;
       }
@@ -175,14 +175,4 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
   }
 }
 
-
-}  // namespace quenfel
-
-namespace quenfel {
-template <class B> inline constexpr auto iterate_white = iterate<WHITE, B>;
-template <class B> inline constexpr auto iterate_black = iterate<BLACK, B>;
-template <class B> inline constexpr auto white_root_search = root_search<WHITE, B>;
-template <class B> inline constexpr auto black_root_search = root_search<BLACK, B>;
-template <class B> inline constexpr auto white_root_search_first = root_search_first<WHITE, B>;
-template <class B> inline constexpr auto black_root_search_first = root_search_first<BLACK, B>;
 }  // namespace quenfel

@@ -13,6 +13,31 @@ namespace quenfel {
 // Plies below the root the tables have room for; deeper nodes are scored statically.
 constexpr int MAX_PLY = 250;
 
+// Node kinds. A principal-variation node is searched with an open window; the others with a
+// zero window, expected to fail high (cut) or low (all). A child has the opposite kind of a
+// non-PV parent (-node_kind).
+constexpr int PV_NODE = 0;
+constexpr int CUT_NODE = 1;
+constexpr int ALL_NODE = -1;
+
+// Depths in quarter plies (ONE_PLY = 4).
+constexpr int NULL_MIN_DEPTH = 1 * ONE_PLY;       // null move only above this depth
+constexpr int NULL_EVAL_DEPTH = 4 * ONE_PLY;      // above it, only when the static eval reaches beta
+constexpr int NULL_REDUCTION = 4 * ONE_PLY;
+constexpr int VERIFY_MIN_DEPTH = 5 * ONE_PLY;     // a null cut-off with one piece left is verified above
+constexpr int VERIFY_REDUCTION = 5 * ONE_PLY;
+constexpr int IID_MIN_DEPTH = 2 * ONE_PLY;        // internal iterative deepening above this depth
+constexpr int IID_REDUCTION = 2 * ONE_PLY;
+constexpr int FUTILITY_DEPTH = 2 * ONE_PLY;       // futility pruning at this depth or less
+constexpr int FUTILITY_MARGIN_LAST_PLY = 100;     // centipawns at depth one ply or less
+constexpr int FUTILITY_MARGIN = 300;              // above
+constexpr int FUTILITY_PUSH_RANK = 6;             // pawn pushes to the 7th and 8th rank are not pruned
+constexpr int SEE_PRUNE_MIN_DEPTH = 1 * ONE_PLY;  // losing quiet piece moves tried reduced above this
+constexpr int SEE_PRUNE_REDUCTION = 3 * ONE_PLY;
+constexpr int LMR_MIN_DEPTH = 2 * ONE_PLY;        // late-move reductions above this depth
+constexpr int LMR_MIN_SEARCHED = 3;               // after this many moves
+constexpr int LMR_MAX_RATIO = 9830;               // for quiet moves below 60 % success (of 16384)
+
 template <int Us, class B>
 int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, int beta, int node_kind,
            typename B::Move& best_out);
@@ -58,6 +83,27 @@ template <int Us, class B> inline bool material_draw(SearchContext<B>& ctx, int&
   return false;
 }
 
+// What every node tests before it searches: draws by rule and by material, the ply limit,
+// and mate-distance pruning, which narrows the window. The node's score when these decide
+// it, else NO_SCORE.
+template <int Us, class B> inline int decided_at_entry(SearchContext<B>& ctx, int ply, int& alpha, int& beta) {
+  auto& pos = ctx.pos;
+  if (draw_by_rule<Us, B>(pos)) return DRAW;
+  if (material_draw<Us>(ctx, alpha, beta)) return DRAW;
+  if (ply >= MAX_PLY) return evaluate_for<Us>(ctx, alpha, beta);
+  const int lo = ply - MATE;  // mated here
+  if (alpha < lo) {
+    if (lo >= beta) return lo;
+    alpha = lo;
+  }
+  const int hi = MATE - 1 - ply;  // mating with the next move
+  if (hi < beta) {
+    if (alpha >= hi) return hi;
+    beta = hi;
+  }
+  return NO_SCORE;
+}
+
 template <int Us, class B>
 int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, int beta, int node_kind,
            typename B::Move& best_out) {
@@ -68,22 +114,7 @@ int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, i
   if (depth < 1) return qsearch<Us>(ctx, 0, ply, in_check, alpha, beta);
   count_poll(ctx);
   best_out = Move{};
-
-  if (draw_by_rule<Us, B>(pos)) return DRAW;
-  if (material_draw<Us>(ctx, alpha, beta)) return DRAW;
-  if (ply >= MAX_PLY) return evaluate_for<Us>(ctx, alpha, beta);
-
-  // Mate-distance pruning.
-  const int lo = ply - MATE;
-  if (alpha < lo) {
-    if (lo >= beta) return lo;
-    alpha = lo;
-  }
-  const int hi = MATE - 1 - ply;
-  if (hi < beta) {
-    if (alpha >= hi) return hi;
-    beta = hi;
-  }
+  if (const int decided = decided_at_entry<Us>(ctx, ply, alpha, beta); decided != NO_SCORE) return decided;
 
   TransTable& tt = *ctx.shared->tt;
   const Key key = full_key(pos);
@@ -92,7 +123,7 @@ int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, i
     TTProbe hit;
     if (tt.probe(key, hit)) {
       hash_move = tt_move_from_bits<Move>(hit.move);
-      if (node_kind != 0) {
+      if (node_kind != PV_NODE) {
         const int lower = hit.lower_depth >= depth ? score_from_tt(hit.lower, ply) : -MATE;
         if (hit.lower_depth >= depth && lower >= beta) return lower;
         const int upper = hit.upper_depth >= depth ? score_from_tt(hit.upper, ply) : MATE;
@@ -111,16 +142,16 @@ int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, i
   Move child_best{};
 
   // Null move.
-  if (node_kind != 0 && depth > 4 && !in_check && beta >= -MATE_BOUND && beta <= MATE_BOUND &&
-      side<Us>(pos).officerCount >= 1 && (depth <= 16 || evaluate_for<Us>(ctx, alpha, beta) >= beta)) {
+  if (node_kind != PV_NODE && depth > NULL_MIN_DEPTH && !in_check && beta >= -MATE_BOUND && beta <= MATE_BOUND &&
+      side<Us>(pos).officerCount >= 1 && (depth <= NULL_EVAL_DEPTH || evaluate_for<Us>(ctx, alpha, beta) >= beta)) {
     typename B::NullUndo nundo;
     make_null_move<Us>(pos, nundo);
-    int value = -search<Them>(ctx, depth - 16, ply + 1, 0, -beta, -beta + 1, -node_kind, child_best);
+    int value = -search<Them>(ctx, depth - NULL_REDUCTION, ply + 1, 0, -beta, -beta + 1, -node_kind, child_best);
     unmake_null_move<Us>(pos, nundo);
     if (ctx.stop) return 0;
-    if (depth > 20 && value >= beta && side<Us>(pos).officerCount <= 1) {
+    if (depth > VERIFY_MIN_DEPTH && value >= beta && side<Us>(pos).officerCount <= 1) {
       Move m{};
-      const int v = null_verify<Us>(ctx, depth - 20, ply, alpha, beta, hash_move, m);
+      const int v = null_verify<Us>(ctx, depth - VERIFY_REDUCTION, ply, alpha, beta, hash_move, m);
       if (ctx.stop) return 0;
       if (v >= beta) {
         if (!is_tactical(m)) {
@@ -138,10 +169,10 @@ int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, i
   }
 
   // Internal iterative deepening at PV nodes without a hash move.
-  if (node_kind == 0 && depth > 8 && hash_move == Move{}) {
+  if (node_kind == PV_NODE && depth > IID_MIN_DEPTH && hash_move == Move{}) {
     Move m{};
-    const int v = search<Us>(ctx, depth - 8, ply, in_check, alpha, beta, 0, m);
-    if (v <= alpha) search<Us>(ctx, depth - 8, ply, in_check, -MATE, beta, 0, m);
+    const int v = search<Us>(ctx, depth - IID_REDUCTION, ply, in_check, alpha, beta, PV_NODE, m);
+    if (v <= alpha) search<Us>(ctx, depth - IID_REDUCTION, ply, in_check, -MATE, beta, PV_NODE, m);
     if (ctx.stop) return 0;
     hash_move = m;
   }
@@ -157,51 +188,54 @@ int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, i
   int ratio = HISTORY_RATIO_FULL;
   for (Move m = pick_next<Us>(ctx, mp, ratio); m != Move{}; m = pick_next<Us>(ctx, mp, ratio)) {
     const int check = gives_check<Us>(pos, m);
-    int ext = check ? 4 : 0;
+    int ext = check ? ONE_PLY : 0;
     bool reduced = false;
     int v;
 
-    if (node_kind != 0) {
+    if (node_kind != PV_NODE) {
       // Futility: quiet non-checking moves that cannot lift the score to alpha.
-      if (depth <= 8 && !check && !in_check && !is_tactical(m) &&
-          !(moving_type(m) == PAWN && B::template relative_rank<Us>(to_sq(m)) >= 6)) {
-        if (futility == NO_SCORE) futility = evaluate_for<Us>(ctx, alpha, beta) + (depth > 4 ? 300 : 100);
+      if (depth <= FUTILITY_DEPTH && !check && !in_check && !is_tactical(m) &&
+          !(moving_type(m) == PAWN && B::template relative_rank<Us>(to_sq(m)) >= FUTILITY_PUSH_RANK)) {
+        if (futility == NO_SCORE)
+          futility = evaluate_for<Us>(ctx, alpha, beta) + (depth > ONE_PLY ? FUTILITY_MARGIN : FUTILITY_MARGIN_LAST_PLY);
         if (alpha >= futility) {
           if (futility > best) best = futility;
           continue;
         }
       }
       // Exchange pruning: a losing quiet piece move is first tried with a reduced search.
-      if (searched_count >= 1 && depth > 4 && !is_capture(m) && !in_check && moving_type(m) != PAWN && !check &&
-          see<Us>(pos, m) < 0) {
+      if (searched_count >= 1 && depth > SEE_PRUNE_MIN_DEPTH && !is_capture(m) && !in_check && moving_type(m) != PAWN &&
+          !check && see<Us>(pos, m) < 0) {
         make_move<Us>(pos, undo, m);
-        v = -search<Them>(ctx, depth - 12, ply + 1, 0, -alpha - 1, -alpha, -node_kind, child_best);
+        v = -search<Them>(ctx, depth - SEE_PRUNE_REDUCTION, ply + 1, 0, -alpha - 1, -alpha, -node_kind, child_best);
         unmake_move<Us>(pos, undo, m);
         if (ctx.stop) return 0;
         if (v <= alpha) continue;
       }
     } else {
-      if (recapture_gains<Us>(pos, m)) ext += 4;
-      if (safe_push7<Us>(pos, m)) ext += 4;
-      if (passer_push<Us>(pos, m)) ext += 4;
+      if (recapture_gains<Us>(pos, m)) ext += ONE_PLY;
+      if (safe_push7<Us>(pos, m)) ext += ONE_PLY;
+      if (passer_push<Us>(pos, m)) ext += ONE_PLY;
     }
 
-    if (depth > 8 && node_kind != 0 && ext == 0 && ratio < 9830 && searched_count >= 3 && !in_check) {
+    if (depth > LMR_MIN_DEPTH && node_kind != PV_NODE && ext == 0 && ratio < LMR_MAX_RATIO &&
+        searched_count >= LMR_MIN_SEARCHED && !in_check) {
       reduced = true;
-      ext = -4;
+      ext = -ONE_PLY;
     }
 
     make_move<Us>(pos, undo, m);
-    if (best == NO_SCORE && single_reply) ext += 4;
-    const int child_depth = ext > 4 ? depth : depth - 4 + ext;
-    if (searched_count == 0 || node_kind != 0) {
+    if (best == NO_SCORE && single_reply) ext += ONE_PLY;
+    // At most one ply of extensions: the child keeps the depth.
+    const int child_depth = ext > ONE_PLY ? depth : depth - ONE_PLY + ext;
+    if (searched_count == 0 || node_kind != PV_NODE) {
       v = -search<Them>(ctx, child_depth, ply + 1, check, -beta, -alpha, -node_kind, child_best);
     } else {
-      v = -search<Them>(ctx, child_depth, ply + 1, check, -alpha - 1, -alpha, 1, child_best);
-      if (v > alpha) v = -search<Them>(ctx, child_depth, ply + 1, check, -beta, -alpha, 0, child_best);
+      v = -search<Them>(ctx, child_depth, ply + 1, check, -alpha - 1, -alpha, CUT_NODE, child_best);
+      if (v > alpha) v = -search<Them>(ctx, child_depth, ply + 1, check, -beta, -alpha, PV_NODE, child_best);
     }
     if (reduced && v >= beta)
-      v = -search<Them>(ctx, depth - 4, ply + 1, check, -beta, -alpha, -node_kind, child_best);
+      v = -search<Them>(ctx, depth - ONE_PLY, ply + 1, check, -beta, -alpha, -node_kind, child_best);
     unmake_move<Us>(pos, undo, m);
     if (ctx.stop) return 0;
 
@@ -254,7 +288,7 @@ int null_verify(SearchContext<B>& ctx, int depth, int ply, int alpha, int beta, 
   for (Move m = pick_next<Us>(ctx, mp, ratio); m != Move{}; m = pick_next<Us>(ctx, mp, ratio)) {
     const int check = gives_check<Us>(pos, m);
     make_move<Us>(pos, undo, m);
-    const int v = -search<Them>(ctx, check ? depth : depth - 4, ply + 1, check, -beta, -alpha, -1, child_best);
+    const int v = -search<Them>(ctx, check ? depth : depth - ONE_PLY, ply + 1, check, -beta, -alpha, ALL_NODE, child_best);
     unmake_move<Us>(pos, undo, m);
     if (v > best) {
       if (v > alpha) {
@@ -276,20 +310,7 @@ template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int pl
   // Quiescence nodes count towards the poll too: some positions spend almost all of their
   // nodes here, and the clock and stop must not wait for the tree to end.
   count_poll(ctx);
-  if (draw_by_rule<Us, B>(pos)) return DRAW;
-  if (material_draw<Us>(ctx, alpha, beta)) return DRAW;
-  if (ply >= MAX_PLY) return evaluate_for<Us>(ctx, alpha, beta);
-
-  const int lo = ply - MATE;
-  if (alpha < lo) {
-    if (lo >= beta) return lo;
-    alpha = lo;
-  }
-  const int hi = MATE - 1 - ply;
-  if (hi < beta) {
-    if (alpha >= hi) return hi;
-    beta = hi;
-  }
+  if (const int decided = decided_at_entry<Us>(ctx, ply, alpha, beta); decided != NO_SCORE) return decided;
 
   Move moves[MAX_MOVES];
   int scores[MAX_MOVES + 1];
@@ -330,7 +351,7 @@ template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int pl
     }
     if (stage == 1) {
       if (next >= count) {
-        if (qdepth <= -4) break;
+        if (qdepth <= -ONE_PLY) break;  // quiet checks only before the first non-checking capture
         count = gen_quiet_checks<Us>(pos, moves);
         next = 0;
         stage = 2;
@@ -354,7 +375,7 @@ template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int pl
 
     const int check = gives_check<Us>(pos, m);
     make_move<Us>(pos, undo, m);
-    const int v = -qsearch<Them>(ctx, check ? qdepth : qdepth - 4, ply + 1, check, -beta, -alpha);
+    const int v = -qsearch<Them>(ctx, check ? qdepth : qdepth - ONE_PLY, ply + 1, check, -beta, -alpha);
     unmake_move<Us>(pos, undo, m);
     if (ctx.stop) return 0;
     if (v > best) {
@@ -365,16 +386,7 @@ template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int pl
       best = v;
     }
   }
-  return best == NO_SCORE ? lo : best;
+  return best == NO_SCORE ? ply - MATE : best;  // in check without an evasion: mated
 }
 
-}  // namespace quenfel
-
-namespace quenfel {
-template <class B> inline constexpr auto white_search = search<WHITE, B>;
-template <class B> inline constexpr auto black_search = search<BLACK, B>;
-template <class B> inline constexpr auto white_null_verify = null_verify<WHITE, B>;
-template <class B> inline constexpr auto black_null_verify = null_verify<BLACK, B>;
-template <class B> inline constexpr auto white_qsearch = qsearch<WHITE, B>;
-template <class B> inline constexpr auto black_qsearch = qsearch<BLACK, B>;
 }  // namespace quenfel

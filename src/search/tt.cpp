@@ -30,6 +30,11 @@ constexpr int info_age(std::uint64_t i) { return static_cast<int>((i >> 32) & 0x
 
 constexpr auto relaxed = std::memory_order_relaxed;
 
+// A store's bound at the edge of the score range (-MATE or MATE) is no bound.
+constexpr bool is_lower_bound(int lower) { return lower > -MATE; }
+constexpr bool is_upper_bound(int upper) { return upper < MATE; }
+constexpr int BUCKET = 4;  // entries a key may occupy, from its index on
+
 }  // namespace
 
 TransTable::~TransTable() { free(); }
@@ -38,7 +43,7 @@ std::size_t TransTable::entries_for(int hash_mb) {
   hash_mb = HASH_OPTION.clamp(hash_mb);
   std::size_t p = 1;
   while (p * 2 <= static_cast<std::size_t>(hash_mb)) p *= 2;
-  return p * 65536 + 4;
+  return p * 65536 + BUCKET;
 }
 
 bool TransTable::allocate(int hash_mb) {
@@ -48,7 +53,7 @@ bool TransTable::allocate(int hash_mb) {
   delete[] entries_;
   entries_ = fresh;
   count_ = count;
-  mask_ = count - 4 - 1;
+  mask_ = count - BUCKET - 1;
   generation_.store(0, relaxed);
   return true;
 }
@@ -70,13 +75,13 @@ void TransTable::clear() {
 }
 
 void TransTable::new_generation(int thread_index) {
-  if (thread_index == 3) generation_.store((generation() + 1) & 255, relaxed);
+  if (thread_index == MAIN_THREAD) generation_.store((generation() + 1) & 255, relaxed);
 }
 
 TransTable::Entry* TransTable::find(Key key) const {
   if (entries_ == nullptr) return nullptr;
   Entry* bucket = entries_ + (static_cast<std::uint32_t>(key) & mask_);
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < BUCKET; ++i)
     if (bucket[i].lock.load(relaxed) == key) return bucket + i;
   return nullptr;
 }
@@ -96,8 +101,8 @@ void TransTable::store(Key key, std::uint32_t move, int depth, int lower, int up
     int xd = info_max_depth(inf);
     if (xd < depth) xd = depth;
     if (move != 0 && depth >= md) { md = depth; m = move; }
-    if (lower >= -29999 && depth >= ld) { ld = depth; lo = lower; }
-    if (upper < 30000 && depth >= ud) { ud = depth; up = upper; }
+    if (is_lower_bound(lower) && depth >= ld) { ld = depth; lo = lower; }
+    if (is_upper_bound(upper) && depth >= ud) { ud = depth; up = upper; }
     e->data.store(pack_data(m, lo, up), relaxed);
     e->info.store(pack_info(md, ld, ud, xd, gen), relaxed);
     return;
@@ -105,16 +110,16 @@ void TransTable::store(Key key, std::uint32_t move, int depth, int lower, int up
   Entry* bucket = entries_ + (static_cast<std::uint32_t>(key) & mask_);
   Entry* victim = bucket;
   int worst = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < BUCKET; ++i) {
     const std::uint64_t inf = bucket[i].info.load(relaxed);
     const int v = AgeDistance(info_age(inf)) * 256 - info_max_depth(inf);
     if (i == 0 || v > worst) { worst = v; victim = bucket + i; }
   }
   victim->lock.store(key, relaxed);
   victim->data.store(pack_data(move, lower, upper), relaxed);
-  victim->info.store(pack_info(move != 0 ? depth : 0, lower < -29999 ? 0 : depth, upper > 29999 ? 0 : depth,
-                               depth, gen),
-                     relaxed);
+  victim->info.store(
+      pack_info(move != 0 ? depth : 0, is_lower_bound(lower) ? depth : 0, is_upper_bound(upper) ? depth : 0, depth, gen),
+      relaxed);
 }
 
 bool TransTable::probe(Key key, TTProbe& out) {

@@ -44,8 +44,8 @@ class TransTable {
   // Only the main thread (index 3) advances the generation.
   void new_generation(int thread_index);
 
-  // Store or merge a result. lower -30000 (or below -29999) means no lower bound,
-  // upper 30000 (or above 29999) no upper bound; mate scores in node-relative form.
+  // Store or merge a result. lower -MATE (or below) means no lower bound, upper MATE (or
+  // above) no upper bound; mate scores in node-relative form.
   void store(Key key, std::uint32_t move, int depth, int lower, int upper);
   // The search's probe: true on a hit, which also refreshes the entry's age.
   bool probe(Key key, TTProbe& out);

@@ -110,6 +110,53 @@ void set_start_position(Position& pos) {
   recompute_position(pos);
 }
 
+// The set and the count of one kind of officer (or of the pawns), chosen at compile time.
+template <int Type> inline Bitboard& pieces(SideBlock& sb) {
+  if constexpr (Type == PAWN) return sb.pawns;
+  else if constexpr (Type == KNIGHT) return sb.knights;
+  else if constexpr (Type == BISHOP) return sb.bishops;
+  else if constexpr (Type == ROOK) return sb.rooks;
+  else return sb.queens;
+}
+template <int Type> inline int& count(SideBlock& sb) {
+  if constexpr (Type == PAWN) return sb.pawnCount;
+  else if constexpr (Type == KNIGHT) return sb.knightCount;
+  else if constexpr (Type == BISHOP) return sb.bishopCount;
+  else if constexpr (Type == ROOK) return sb.rookCount;
+  else return sb.queenCount;
+}
+
+// make_move's steps for a knight, bishop, rook or queen: the enemy one taken on t (ZT and
+// CT are the enemy's first Zobrist and count kinds), and the own one moved from f to t.
+template <int Type, int ZT, int CT>
+inline void take_officer(Position& pos, SideBlock& them, Key& key, int t, Bitboard toBB) {
+  pieces<Type>(them) ^= toBB;
+  them.all ^= toBB;
+  them.officerCount--;
+  key ^= ZobristPiece[ZT + Type - 1][t];
+  pos.materialKey ^= ZobristCount[CT + Type - 1][--count<Type>(them)];
+  if constexpr (Type == ROOK) pos.castleCounter[t]++;
+}
+template <int Us, int Type, int ZU>
+inline void move_officer(Position& pos, SideBlock& us, Key& key, int f, int t, Bitboard fromBB, Bitboard toBB) {
+  key ^= ZobristPiece[ZU + Type - 1][f] ^ ZobristPiece[ZU + Type - 1][t];
+  pieces<Type>(us) ^= fromBB | toBB;
+  pos.board[t] = Us | Type;
+  if constexpr (Type == ROOK) pos.castleCounter[f]++;
+}
+// And unmake_move's: the own one back on f, the enemy one back in its set and count (its
+// square and the shared counts are the caller's).
+template <int Us, int Type> inline void unmove_officer(Position& pos, SideBlock& us, int f, Bitboard fromBB, Bitboard toBB) {
+  pieces<Type>(us) ^= fromBB | toBB;
+  pos.board[f] = Us | Type;
+  if constexpr (Type == ROOK) pos.castleCounter[f]--;
+}
+template <int Type> inline void untake_officer(Position& pos, SideBlock& them, int t, Bitboard toBB) {
+  pieces<Type>(them) |= toBB;
+  count<Type>(them)++;
+  if constexpr (Type == ROOK) pos.castleCounter[t]--;
+}
+
 static_assert(offsetof(Position, rule50) == offsetof(Position, epSquare) + sizeof(int) &&
               offsetof(Position, lastCaptureSquare) == offsetof(Position, rule50) + sizeof(int));
 static_assert(offsetof(UndoRecord, rule50) == offsetof(UndoRecord, epSquare) + sizeof(int) &&
@@ -167,35 +214,10 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
         pos.materialKey ^= ZobristCount[CT][--them.pawnCount];
         break;
       }
-      case KNIGHT:
-        them.knights ^= toBB;
-        them.all ^= toBB;
-        them.officerCount--;
-        key ^= ZobristPiece[ZT + 1][t];
-        pos.materialKey ^= ZobristCount[CT + 1][--them.knightCount];
-        break;
-      case BISHOP:
-        them.bishops ^= toBB;
-        them.all ^= toBB;
-        them.officerCount--;
-        key ^= ZobristPiece[ZT + 2][t];
-        pos.materialKey ^= ZobristCount[CT + 2][--them.bishopCount];
-        break;
-      case ROOK:
-        them.rooks ^= toBB;
-        them.all ^= toBB;
-        them.officerCount--;
-        key ^= ZobristPiece[ZT + 3][t];
-        pos.materialKey ^= ZobristCount[CT + 3][--them.rookCount];
-        pos.castleCounter[t]++;
-        break;
-      default:  // queen
-        them.queens ^= toBB;
-        them.all ^= toBB;
-        them.officerCount--;
-        key ^= ZobristPiece[ZT + 4][t];
-        pos.materialKey ^= ZobristCount[CT + 4][--them.queenCount];
-        break;
+      case KNIGHT: take_officer<KNIGHT, ZT, CT>(pos, them, key, t, toBB); break;
+      case BISHOP: take_officer<BISHOP, ZT, CT>(pos, them, key, t, toBB); break;
+      case ROOK: take_officer<ROOK, ZT, CT>(pos, them, key, t, toBB); break;
+      default: take_officer<QUEEN, ZT, CT>(pos, them, key, t, toBB); break;
     }
   }
 
@@ -223,27 +245,10 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
         }
       }
       break;
-    case KNIGHT:
-      key ^= ZobristPiece[ZU + 1][f] ^ ZobristPiece[ZU + 1][t];
-      us.knights ^= fromBB | toBB;
-      pos.board[t] = Us | KNIGHT;
-      break;
-    case BISHOP:
-      key ^= ZobristPiece[ZU + 2][f] ^ ZobristPiece[ZU + 2][t];
-      us.bishops ^= fromBB | toBB;
-      pos.board[t] = Us | BISHOP;
-      break;
-    case ROOK:
-      key ^= ZobristPiece[ZU + 3][f] ^ ZobristPiece[ZU + 3][t];
-      us.rooks ^= fromBB | toBB;
-      pos.board[t] = Us | ROOK;
-      pos.castleCounter[f]++;
-      break;
-    case QUEEN:
-      key ^= ZobristPiece[ZU + 4][f] ^ ZobristPiece[ZU + 4][t];
-      us.queens ^= fromBB | toBB;
-      pos.board[t] = Us | QUEEN;
-      break;
+    case KNIGHT: move_officer<Us, KNIGHT, ZU>(pos, us, key, f, t, fromBB, toBB); break;
+    case BISHOP: move_officer<Us, BISHOP, ZU>(pos, us, key, f, t, fromBB, toBB); break;
+    case ROOK: move_officer<Us, ROOK, ZU>(pos, us, key, f, t, fromBB, toBB); break;
+    case QUEEN: move_officer<Us, QUEEN, ZU>(pos, us, key, f, t, fromBB, toBB); break;
     default:  // king
       key ^= ZobristPiece[ZU + 5][f] ^ ZobristPiece[ZU + 5][t];
       if (is_special(m)) {
@@ -305,23 +310,10 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
       }
       pos.board[f] = Us | PAWN;
       break;
-    case KNIGHT:
-      us.knights ^= fromBB | toBB;
-      pos.board[f] = Us | KNIGHT;
-      break;
-    case BISHOP:
-      us.bishops ^= fromBB | toBB;
-      pos.board[f] = Us | BISHOP;
-      break;
-    case ROOK:
-      us.rooks ^= fromBB | toBB;
-      pos.board[f] = Us | ROOK;
-      pos.castleCounter[f]--;
-      break;
-    case QUEEN:
-      us.queens ^= fromBB | toBB;
-      pos.board[f] = Us | QUEEN;
-      break;
+    case KNIGHT: unmove_officer<Us, KNIGHT>(pos, us, f, fromBB, toBB); break;
+    case BISHOP: unmove_officer<Us, BISHOP>(pos, us, f, fromBB, toBB); break;
+    case ROOK: unmove_officer<Us, ROOK>(pos, us, f, fromBB, toBB); break;
+    case QUEEN: unmove_officer<Us, QUEEN>(pos, us, f, fromBB, toBB); break;
     default:  // king
       if (is_special(m)) {
         int rook_from, rook_to;
@@ -355,23 +347,10 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
         pos.board[victim] = cap;
         return;
       }
-      case KNIGHT:
-        them.knights |= toBB;
-        them.knightCount++;
-        break;
-      case BISHOP:
-        them.bishops |= toBB;
-        them.bishopCount++;
-        break;
-      case ROOK:
-        them.rooks |= toBB;
-        them.rookCount++;
-        pos.castleCounter[t]--;
-        break;
-      default:
-        them.queens |= toBB;
-        them.queenCount++;
-        break;
+      case KNIGHT: untake_officer<KNIGHT>(pos, them, t, toBB); break;
+      case BISHOP: untake_officer<BISHOP>(pos, them, t, toBB); break;
+      case ROOK: untake_officer<ROOK>(pos, them, t, toBB); break;
+      default: untake_officer<QUEEN>(pos, them, t, toBB); break;
     }
     them.all |= toBB;
     them.officerCount++;

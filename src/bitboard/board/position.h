@@ -111,8 +111,6 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m);
 template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m);
 inline constexpr auto make_white_move = make_move<WHITE>;
 inline constexpr auto make_black_move = make_move<BLACK>;
-inline constexpr auto unmake_white_move = unmake_move<WHITE>;
-inline constexpr auto unmake_black_move = unmake_move<BLACK>;
 
 // The null move of the search: passes the turn, appends the key to the history.
 struct NullUndo {

@@ -57,8 +57,6 @@ inline constexpr auto black_pawn_passed = pawn_passed<BLACK>;
 template <int Us> inline int pawn_move_passed(const Position& pos, Move m) {
   return moving_type(m) == PAWN && pawn_passed<Us>(pos, to_sq(m));
 }
-inline constexpr auto white_pawn_move_passed = pawn_move_passed<WHITE>;
-inline constexpr auto black_pawn_move_passed = pawn_move_passed<BLACK>;
 
 int list_contains(int count, int value, const int* list);
 

@@ -1,6 +1,6 @@
 // Building blocks shared by the mailbox generators: move words, one helper per direction
 // constant (the direction is a template argument, so every ray and step is its own unrolled
-// piece of code) and the per-colour square constants. Internal to src/movegen.
+// piece of code) and the per-colour square constants. Internal to the mailbox generators.
 #pragma once
 #include <cstdint>
 
@@ -80,6 +80,17 @@ inline void capture_steps(Dirs<Ds...>, const int* b, int f, std::uint32_t w, Mov
 }
 template <int Them, int... Ds> inline void all_steps(Dirs<Ds...>, const int* b, int f, std::uint32_t w, Move*& out) {
   (all_step<Them, Ds>(b, f, w, out), ...);
+}
+
+// The pieces of one side in generation order: the king, then every queen, rook, bishop and
+// knight in list order. Each is handed with its directions, square, move base and the output
+// to `steps` (king, knights) or `rays` (the sliders); pawns are the caller's.
+template <class Steps, class Rays> inline void for_each_piece(const SideBlock& s, Move*& out, Steps steps, Rays rays) {
+  steps(KingDirs{}, s.kingSquare, base(s.kingSquare, KING), out);
+  for (int i = 0; i < s.queenCount; ++i) rays(QueenDirs{}, s.queenList[i], base(s.queenList[i], QUEEN), out);
+  for (int i = 0; i < s.rookCount; ++i) rays(RookDirs{}, s.rookList[i], base(s.rookList[i], ROOK), out);
+  for (int i = 0; i < s.bishopCount; ++i) rays(BishopDirs{}, s.bishopList[i], base(s.bishopList[i], BISHOP), out);
+  for (int i = 0; i < s.knightCount; ++i) steps(KnightDirs{}, s.knightList[i], base(s.knightList[i], KNIGHT), out);
 }
 
 // Home squares and castling words of one colour.

@@ -14,23 +14,9 @@ template <int Us> int gen_captures(const Position& pos, Move* list) {
   const SideBlock& s = side<Us>(pos);
   Move* out = list;
 
-  capture_steps<Them>(KingDirs{}, b, s.kingSquare, base(s.kingSquare, KING), out);
-  for (int i = 0; i < s.queenCount; ++i) {
-    const int f = s.queenList[i];
-    capture_rays<Them>(QueenDirs{}, b, f, base(f, QUEEN), out);
-  }
-  for (int i = 0; i < s.rookCount; ++i) {
-    const int f = s.rookList[i];
-    capture_rays<Them>(RookDirs{}, b, f, base(f, ROOK), out);
-  }
-  for (int i = 0; i < s.bishopCount; ++i) {
-    const int f = s.bishopList[i];
-    capture_rays<Them>(BishopDirs{}, b, f, base(f, BISHOP), out);
-  }
-  for (int i = 0; i < s.knightCount; ++i) {
-    const int f = s.knightList[i];
-    capture_steps<Them>(KnightDirs{}, b, f, base(f, KNIGHT), out);
-  }
+  for_each_piece(
+      s, out, [b](auto dirs, int f, std::uint32_t w, Move*& o) { capture_steps<Them>(dirs, b, f, w, o); },
+      [b](auto dirs, int f, std::uint32_t w, Move*& o) { capture_rays<Them>(dirs, b, f, w, o); });
   for (int i = 0; i < s.pawnCount; ++i) {
     const int p = s.pawnList[i];
     const std::uint32_t w = base(p, PAWN);
@@ -59,23 +45,9 @@ template <int Us> int gen_quiets(const Position& pos, Move* list) {
   const SideBlock& s = side<Us>(pos);
   Move* out = list;
 
-  quiet_steps(KingDirs{}, b, s.kingSquare, base(s.kingSquare, KING), out);
-  for (int i = 0; i < s.queenCount; ++i) {
-    const int f = s.queenList[i];
-    quiet_rays(QueenDirs{}, b, f, base(f, QUEEN), out);
-  }
-  for (int i = 0; i < s.rookCount; ++i) {
-    const int f = s.rookList[i];
-    quiet_rays(RookDirs{}, b, f, base(f, ROOK), out);
-  }
-  for (int i = 0; i < s.bishopCount; ++i) {
-    const int f = s.bishopList[i];
-    quiet_rays(BishopDirs{}, b, f, base(f, BISHOP), out);
-  }
-  for (int i = 0; i < s.knightCount; ++i) {
-    const int f = s.knightList[i];
-    quiet_steps(KnightDirs{}, b, f, base(f, KNIGHT), out);
-  }
+  for_each_piece(
+      s, out, [b](auto dirs, int f, std::uint32_t w, Move*& o) { quiet_steps(dirs, b, f, w, o); },
+      [b](auto dirs, int f, std::uint32_t w, Move*& o) { quiet_rays(dirs, b, f, w, o); });
   for (int i = 0; i < s.pawnCount; ++i) {
     const int p = s.pawnList[i];
     if (relative_rank<Us>(p) == 6 || b[p + Up] != EMPTY) continue;
@@ -95,23 +67,9 @@ template <int Us> int gen_all(const Position& pos, Move* list) {
   const SideBlock& s = side<Us>(pos);
   Move* out = list;
 
-  all_steps<Them>(KingDirs{}, b, s.kingSquare, base(s.kingSquare, KING), out);
-  for (int i = 0; i < s.queenCount; ++i) {
-    const int f = s.queenList[i];
-    all_rays<Them>(QueenDirs{}, b, f, base(f, QUEEN), out);
-  }
-  for (int i = 0; i < s.rookCount; ++i) {
-    const int f = s.rookList[i];
-    all_rays<Them>(RookDirs{}, b, f, base(f, ROOK), out);
-  }
-  for (int i = 0; i < s.bishopCount; ++i) {
-    const int f = s.bishopList[i];
-    all_rays<Them>(BishopDirs{}, b, f, base(f, BISHOP), out);
-  }
-  for (int i = 0; i < s.knightCount; ++i) {
-    const int f = s.knightList[i];
-    all_steps<Them>(KnightDirs{}, b, f, base(f, KNIGHT), out);
-  }
+  for_each_piece(
+      s, out, [b](auto dirs, int f, std::uint32_t w, Move*& o) { all_steps<Them>(dirs, b, f, w, o); },
+      [b](auto dirs, int f, std::uint32_t w, Move*& o) { all_rays<Them>(dirs, b, f, w, o); });
   for (int i = 0; i < s.pawnCount; ++i) {
     const int p = s.pawnList[i];
     const std::uint32_t w = base(p, PAWN);
