@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "board_checks.h"
+#include "search/notation.h"
 #ifdef FUZZ_BITBOARD
 #include "bitboard/eval/evaluate.h"
 #else
 #include "mailbox/eval/evaluate.h"
-#include "search/notation.h"
 #endif
 
 namespace {

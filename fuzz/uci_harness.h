@@ -168,7 +168,7 @@ template <class B> class UciHarness {
       e.tt.clear();
       reset_ordering(ctx);
       ctx.material_table->clear();
-      std::memset(ctx.pawn_table.get(), 0, sizeof *ctx.pawn_table);
+      ctx.pawn_table->clear();
       for (int i = 0; i < 8; ++i) {
         ctx.reported_moves[i] = {};
         ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;

@@ -129,6 +129,21 @@ template <bool Record, class R> inline int evaluate_flow(R& r, int alpha, int be
   return scale_score(blend(mg, eg, phase), ws, bs);
 }
 
+// A board's evaluate and evaluate_terms: its reader R over the position and the caches,
+// through the order above (terms records what each group added).
+template <class R, class Position, class MaterialTable, class PawnTable>
+inline int evaluate_with(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta) {
+  R r(pos, mt, pt);
+  return evaluate_flow<false>(r, alpha, beta, nullptr);
+}
+template <class R, class Position, class MaterialTable, class PawnTable>
+inline int evaluate_terms_with(const Position& pos, MaterialTable& mt, PawnTable& pt, EvalTerms& terms) {
+  terms = EvalTerms{};
+  R r(pos, mt, pt);
+  terms.value = evaluate_flow<true>(r, -MATE, MATE, &terms);
+  return terms.value;
+}
+
 // ---- Rules of single terms that both boards apply to facts they read --------------------
 
 // A rook on a file without own pawns: half-open or open, and while its side attacks, the

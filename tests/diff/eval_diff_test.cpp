@@ -213,7 +213,7 @@ void compare_evaluation(const mb::Position& mpos, const bb::Position& bpos, Cach
   // Both caches missing: the bitboard entries are filled again and give the same value. The
   // material slot gets the complement of the key, which no probe of that slot can match.
   cold.bb_material->entries[bpos.materialKey & (bb::MaterialTable::SIZE - 1)].key = ~bpos.materialKey;
-  cold.bb_pawns->entries[bpos.pawnKey & (bb::PawnTable::SIZE - 1)].key ^= 1;
+  cold.bb_pawns->entries[bpos.pawnKey & (bb::PawnTable::SIZE - 1)].key = ~bpos.pawnKey;
   ASSERT_EQ(bb::evaluate(bpos, *cold.bb_material, *cold.bb_pawns, -MATE, MATE), mt.value);
 }
 

@@ -71,7 +71,7 @@ TEST(ColourSymmetry, RandomGames) {
       // a key one bit away from the slot's own number, so flipping a bit could make one).
       const auto lo = static_cast<std::uint32_t>(pos.materialKey);
       cold.material->entries[lo & (MaterialTable::SIZE - 1)].key_lo = ~lo;
-      cold.pawns->entries[static_cast<std::uint32_t>(pos.pawnKey) & (PawnTable::SIZE - 1)].key_lo ^= 1;
+      cold.pawns->entries[static_cast<std::uint32_t>(pos.pawnKey) & (PawnTable::SIZE - 1)].key_lo = ~static_cast<std::uint32_t>(pos.pawnKey);
       ASSERT_EQ(evaluate(pos, *cold.material, *cold.pawns, w.alpha, w.beta), v);
       ASSERT_EQ(evaluate(*flip, *warm_flipped.material, *warm_flipped.pawns, -w.beta, -w.alpha), -v)
           << "window " << w.alpha << " " << w.beta;

@@ -152,9 +152,7 @@ class Reader : public BitboardSquares {
   Reader(const Position& pos, MaterialTable& mt, PawnTable& pt) : pos_(pos), mt_(mt), pt_(pt) {}
 
   const MaterialEntry& material() {
-    MaterialEntry& me = mt_.entries[pos_.materialKey & (MaterialTable::SIZE - 1)];
-    if (me.key != pos_.materialKey) compute_material(pos_, me);
-    return me;
+    return mt_.probe(pos_.materialKey, [this](MaterialEntry& e) { compute_material(pos_, e); });
   }
   bool white_to_move() const { return pos_.sideToMove == WHITE; }
   bool opposite_bishops() const { return dark_square(lsb(pos_.white.bishops)) != dark_square(lsb(pos_.black.bishops)); }
@@ -167,10 +165,8 @@ class Reader : public BitboardSquares {
     return file_of(k) == file_of(p) && k < p;
   }
   TermScore pawns() {
-    PawnEntry& pe = pt_.entries[pos_.pawnKey & (PawnTable::SIZE - 1)];
-    if (pe.key != pos_.pawnKey) compute_pawns(pos_, pe);
-    pe_ = &pe;
-    return {pe.mg, pe.eg};
+    pe_ = &pt_.probe(pos_.pawnKey, [this](PawnEntry& e) { compute_pawns(pos_, e); });
+    return {pe_->mg, pe_->eg};
   }
   void passers(int& eg) const {
     eval_passers<WHITE>(pos_, *pe_, eg);
@@ -214,15 +210,11 @@ class Reader : public BitboardSquares {
 }  // namespace
 
 int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta) {
-  Reader r(pos, mt, pt);
-  return eval::evaluate_flow<false>(r, alpha, beta, nullptr);
+  return eval::evaluate_with<Reader>(pos, mt, pt, alpha, beta);
 }
 
 int evaluate_terms(const Position& pos, MaterialTable& mt, PawnTable& pt, EvalTerms& terms) {
-  terms = EvalTerms{};
-  Reader r(pos, mt, pt);
-  terms.value = eval::evaluate_flow<true>(r, -MATE, MATE, &terms);
-  return terms.value;
+  return eval::evaluate_terms_with<Reader>(pos, mt, pt, terms);
 }
 
 }  // namespace quenfel::bitboard

@@ -8,13 +8,20 @@
 
 #include "bitboard/board/position.h"
 #include "bitboard/eval/tables.h"
+#include "eval/cache.h"
 #include "eval/eval_terms.h"
 #include "eval/material.h"
 
 namespace quenfel::bitboard {
 
-struct MaterialEntry {
+// The key in one word, compared in one step.
+struct WholeKey {
   Key key;
+  bool holds(Key k) const { return key == k; }
+  void set_key(Key k) { key = k; }
+};
+
+struct MaterialEntry : WholeKey {
   std::int16_t mg;
   std::int16_t eg;
   std::int16_t phase;
@@ -23,34 +30,15 @@ struct MaterialEntry {
   std::uint8_t black_scale;
 };
 
-struct MaterialTable {
-  static constexpr int SIZE = 1 << 14;
-  MaterialEntry entries[SIZE];
-
-  MaterialTable() { clear(); }
-  // Empties every slot. An empty slot holds a key whose slot bits name another slot, so no
-  // probe can match it and every entry read is one compute_material wrote. (A zero key would
-  // not do: bare kings have material key 0.)
-  void clear() {
-    for (Key i = 0; i < SIZE; ++i) {
-      entries[i] = MaterialEntry{};
-      entries[i].key = i ^ 1;
-    }
-  }
-};
-
-struct PawnEntry {
-  Key key;
+struct PawnEntry : WholeKey {
   std::int16_t mg;
   std::int16_t eg;
   Bitboard white_passers;
   Bitboard black_passers;
 };
 
-struct PawnTable {
-  static constexpr int SIZE = 1 << 14;
-  PawnEntry entries[SIZE];
-};
+struct MaterialTable : eval::Cache<MaterialEntry, 14> {};
+struct PawnTable : eval::Cache<PawnEntry, 14> {};
 
 // Empty tables, allocated once per search context.
 std::unique_ptr<MaterialTable> new_material_table();

@@ -17,7 +17,7 @@ eval::SideCounts side_counts(const SideBlock& s) {
 
 void compute_material(const Position& pos, MaterialEntry& entry) {
   eval::store_material(entry, eval::compute_material(side_counts(pos.white), side_counts(pos.black)));
-  entry.key = pos.materialKey;
+  entry.set_key(pos.materialKey);
 }
 
 int kpk_draw(int pawn, int strong_king, int weak_king, int stm) {

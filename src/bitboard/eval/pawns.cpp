@@ -108,7 +108,7 @@ void compute_pawns(const Position& pos, PawnEntry& e) {
   e.black_passers = score_pawns<BLACK>(pos, mg, eg);
   e.mg = static_cast<std::int16_t>(mg);
   e.eg = static_cast<std::int16_t>(eg);
-  e.key = pos.pawnKey;
+  e.set_key(pos.pawnKey);
 }
 
 }  // namespace quenfel::bitboard

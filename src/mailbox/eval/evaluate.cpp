@@ -177,11 +177,7 @@ class Reader : public MailboxSquares {
   Reader(const Position& pos, MaterialTable& mt, PawnTable& pt) : pos_(pos), mt_(mt), pt_(pt) {}
 
   const MaterialEntry& material() {
-    const auto lo = static_cast<std::uint32_t>(pos_.materialKey);
-    const auto hi = static_cast<std::uint32_t>(pos_.materialKey >> 32);
-    MaterialEntry& me = mt_.entries[lo & (MaterialTable::SIZE - 1)];
-    if (me.key_lo != lo || me.key_hi != hi) compute_material(pos_, me);
-    return me;
+    return mt_.probe(pos_.materialKey, [this](MaterialEntry& e) { compute_material(pos_, e); });
   }
   bool white_to_move() const { return pos_.sideToMove == WHITE; }
   bool opposite_bishops() const {
@@ -196,12 +192,8 @@ class Reader : public MailboxSquares {
     return (k & 15) == (p & 15) && k < p;
   }
   TermScore pawns() {
-    const auto lo = static_cast<std::uint32_t>(pos_.pawnKey);
-    const auto hi = static_cast<std::uint32_t>(pos_.pawnKey >> 32);
-    PawnEntry& pe = pt_.entries[lo & (PawnTable::SIZE - 1)];
-    if (pe.key_lo != lo || pe.key_hi != hi) compute_pawns(pos_, pe);
-    pe_ = &pe;
-    return {pe.mg, pe.eg};
+    pe_ = &pt_.probe(pos_.pawnKey, [this](PawnEntry& e) { compute_pawns(pos_, e); });
+    return {pe_->mg, pe_->eg};
   }
   void passers(int& eg) const {
     eval_passers<WHITE>(pos_, *pe_, eg);
@@ -242,15 +234,11 @@ class Reader : public MailboxSquares {
 }  // namespace
 
 int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta) {
-  Reader r(pos, mt, pt);
-  return eval::evaluate_flow<false>(r, alpha, beta, nullptr);
+  return eval::evaluate_with<Reader>(pos, mt, pt, alpha, beta);
 }
 
 int evaluate_terms(const Position& pos, MaterialTable& mt, PawnTable& pt, EvalTerms& terms) {
-  terms = EvalTerms{};
-  Reader r(pos, mt, pt);
-  terms.value = eval::evaluate_flow<true>(r, -MATE, MATE, &terms);
-  return terms.value;
+  return eval::evaluate_terms_with<Reader>(pos, mt, pt, terms);
 }
 
 }  // namespace quenfel::mailbox

@@ -5,15 +5,27 @@
 #include <memory>
 
 #include "mailbox/board/position.h"
+#include "eval/cache.h"
 #include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "mailbox/eval/tables.h"
 
 namespace quenfel::mailbox {
 
-struct MaterialEntry {
+// The key is kept as two halves, compared in two steps.
+struct KeyHalves {
   std::uint32_t key_lo;
   std::uint32_t key_hi;
+  bool holds(Key key) const {
+    return key_lo == static_cast<std::uint32_t>(key) && key_hi == static_cast<std::uint32_t>(key >> 32);
+  }
+  void set_key(Key key) {
+    key_lo = static_cast<std::uint32_t>(key);
+    key_hi = static_cast<std::uint32_t>(key >> 32);
+  }
+};
+
+struct MaterialEntry : KeyHalves {
   std::int16_t mg;
   std::int16_t eg;
   std::int16_t phase;
@@ -22,25 +34,7 @@ struct MaterialEntry {
   std::uint8_t black_scale;
 };
 
-struct MaterialTable {
-  static constexpr int SIZE = 1 << 17;
-  MaterialEntry entries[SIZE];
-
-  MaterialTable() { clear(); }
-  // Empties every slot. An empty slot holds a key whose slot bits name another slot, so no
-  // probe can match it and every entry read is one compute_material wrote. (A zero key would
-  // not do: bare kings have material key 0.)
-  void clear() {
-    for (std::uint32_t i = 0; i < SIZE; ++i) {
-      entries[i] = MaterialEntry{};
-      entries[i].key_lo = i ^ 1;
-    }
-  }
-};
-
-struct PawnEntry {
-  std::uint32_t key_lo;
-  std::uint32_t key_hi;
+struct PawnEntry : KeyHalves {
   std::int16_t mg;
   std::int16_t eg;
   std::uint8_t white_passer_count;
@@ -51,10 +45,8 @@ struct PawnEntry {
   std::uint8_t black_home_pawns;
 };
 
-struct PawnTable {
-  static constexpr int SIZE = 1 << 17;
-  PawnEntry entries[SIZE];
-};
+struct MaterialTable : eval::Cache<MaterialEntry, 17> {};
+struct PawnTable : eval::Cache<PawnEntry, 17> {};
 
 // Empty tables, allocated once per search context.
 std::unique_ptr<MaterialTable> new_material_table();

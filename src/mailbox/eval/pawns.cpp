@@ -115,8 +115,7 @@ void compute_pawns(const Position& pos, PawnEntry& e) {
   score_pawns<BLACK>(pos, mg, eg, e.black_passer_count, e.black_passers, e.black_home_pawns);
   e.mg = static_cast<std::int16_t>(mg);
   e.eg = static_cast<std::int16_t>(eg);
-  e.key_lo = static_cast<std::uint32_t>(pos.pawnKey);
-  e.key_hi = static_cast<std::uint32_t>(pos.pawnKey >> 32);
+  e.set_key(pos.pawnKey);
 }
 
 }  // namespace quenfel::mailbox
