@@ -1,9 +1,10 @@
 // The position evaluation on the bitboard board: the same terms in the same order as the
-// mailbox board (eval/common/evaluate_flow.h), read from bitboards. Mobility is the number
+// mailbox board (eval/evaluate_flow.h), read from bitboards. Mobility is the number
 // of attacked squares not holding an own piece; a piece bears on the enemy king when its
 // attack set meets the king's neighbourhood.
 #include "bitboard/eval/evaluate.h"
 #include "eval/evaluate_flow.h"
+#include "eval/reader.h"
 #include "eval/patterns.h"
 #include "eval/terms.h"
 
@@ -13,22 +14,10 @@ namespace {
 
 using namespace eval;  // constants and formulas shared with the mailbox build
 
-template <int Us> constexpr int Sign = Us == WHITE ? 1 : -1;
-template <int Us> constexpr int Index = Us == WHITE ? 0 : 1;
+using Work = PieceWork;
 
 template <int Us> Bitboard passers_of(const PawnEntry& pe) {
   if constexpr (Us == WHITE) return pe.white_passers; else return pe.black_passers;
-}
-
-struct Work {
-  int mg = 0, eg = 0;
-  int attackers[2] = {0, 0};  // by the attacking side: White, Black
-  int weight[2] = {0, 0};
-};
-
-template <int Us> void count_attacker(Work& w, int weight) {
-  ++w.attackers[Index<Us>];
-  w.weight[Index<Us>] += weight;
 }
 
 // What every piece of Us reads: the occupancy, the squares it may count as reachable (not
@@ -147,14 +136,9 @@ struct BitboardSquares {
 inline bool dark_square(int sq) { return ((sq >> 3) ^ sq) & 1; }
 
 // What the shared evaluation order reads from the bitboard board.
-class Reader : public BitboardSquares {
+class Reader : public ReaderBase<Position, MaterialTable, PawnTable>, public BitboardSquares {
  public:
-  Reader(const Position& pos, MaterialTable& mt, PawnTable& pt) : pos_(pos), mt_(mt), pt_(pt) {}
-
-  const MaterialEntry& material() {
-    return mt_.probe(pos_.materialKey, [this](MaterialEntry& e) { compute_material(pos_, e); });
-  }
-  bool white_to_move() const { return pos_.sideToMove == WHITE; }
+  using ReaderBase::ReaderBase;
   bool opposite_bishops() const { return dark_square(lsb(pos_.white.bishops)) != dark_square(lsb(pos_.black.bishops)); }
   bool rook_pawn_blocked() const {
     if (pos_.white.pawnCount == 1) {
@@ -163,10 +147,6 @@ class Reader : public BitboardSquares {
     }
     const int p = lsb(pos_.black.pawns), k = pos_.white.kingSquare;
     return file_of(k) == file_of(p) && k < p;
-  }
-  TermScore pawns() {
-    pe_ = &pt_.probe(pos_.pawnKey, [this](PawnEntry& e) { compute_pawns(pos_, e); });
-    return {pe_->mg, pe_->eg};
   }
   void passers(int& eg) const {
     eval_passers<WHITE>(pos_, *pe_, eg);
@@ -188,23 +168,12 @@ class Reader : public BitboardSquares {
     eval_queens<BLACK>(pos_, w_, black_attacks);
     mg = w_.mg, eg = w_.eg;
   }
-  template <int Us> int attackers() const { return w_.attackers[Index<Us>]; }
-  template <int Us> int weight() const { return w_.weight[Index<Us>]; }
-  template <int Us> int king_square() const { return side<Us>(pos_).kingSquare; }
   template <int Us> int king_shelter(int sq) const { return bitboard::king_shelter<Us>(pos_, sq); }
-  int castle_counter(int sq) const { return pos_.castleCounter[sq]; }
   TermScore kings() const {
     const int wk = pos_.white.kingSquare, bk = pos_.black.kingSquare;
     return {KingMg.white[wk] - KingMg.black[bk], KingEg.white[wk] - KingEg.black[bk]};
   }
   void patterns(int& mg, int& eg) const { add_patterns<BitboardSquares>(pos_.board, mg, eg); }
-
- private:
-  const Position& pos_;
-  MaterialTable& mt_;
-  PawnTable& pt_;
-  const PawnEntry* pe_ = nullptr;
-  Work w_;
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The position evaluation on the mailbox board: material and pawn caches, pieces with
 // mobility, passed pawns, king safety, patterns, blended by phase and scaled for draws. The
-// order of the terms is shared with the bitboard board (eval/common/evaluate_flow.h); this
+// order of the terms is shared with the bitboard board (eval/evaluate_flow.h); this
 // file reads the mailbox for it.
 #include <algorithm>
 
 #include "mailbox/board/geometry.h"
 #include "eval/evaluate_flow.h"
+#include "eval/reader.h"
 #include "eval/patterns.h"
 #include "eval/terms.h"
 #include "mailbox/eval/evaluate.h"
@@ -17,8 +18,7 @@ namespace {
 
 using namespace eval;  // constants and formulas shared with the bitboard build
 
-template <int Us> constexpr int Sign = Us == WHITE ? 1 : -1;
-template <int Us> constexpr int Index = Us == WHITE ? 0 : 1;
+using Work = PieceWork;
 
 template <int Us> const int* mobility_target() {
   if constexpr (Us == WHITE) return MobilityTargetWhite.data(); else return MobilityTargetBlack.data();
@@ -40,17 +40,6 @@ template <int Us> const std::uint8_t* passers_of(const PawnEntry& pe) {
 template <int Us> bool attacks(const Position& pos) {
   const SideBlock& s = side<Us>(pos);
   return s.queenCount >= 1 && s.officerCount >= 2;
-}
-
-struct Work {
-  int mg = 0, eg = 0;
-  int attackers[2] = {0, 0};  // by the attacking side: White, Black
-  int weight[2] = {0, 0};
-};
-
-template <int Us> void count_attacker(Work& w, int weight) {
-  ++w.attackers[Index<Us>];
-  w.weight[Index<Us>] += weight;
 }
 
 // Empty squares in each direction up to the first occupied cell, plus that cell when it
@@ -172,14 +161,9 @@ struct MailboxSquares {
 };
 
 // What the shared evaluation order reads from the mailbox board.
-class Reader : public MailboxSquares {
+class Reader : public ReaderBase<Position, MaterialTable, PawnTable>, public MailboxSquares {
  public:
-  Reader(const Position& pos, MaterialTable& mt, PawnTable& pt) : pos_(pos), mt_(mt), pt_(pt) {}
-
-  const MaterialEntry& material() {
-    return mt_.probe(pos_.materialKey, [this](MaterialEntry& e) { compute_material(pos_, e); });
-  }
-  bool white_to_move() const { return pos_.sideToMove == WHITE; }
+  using ReaderBase::ReaderBase;
   bool opposite_bishops() const {
     return SquareColour[pos_.white.bishopList[0]] != SquareColour[pos_.black.bishopList[0]];
   }
@@ -190,10 +174,6 @@ class Reader : public MailboxSquares {
     }
     const int p = pos_.black.pawnList[0], k = pos_.white.kingSquare;
     return (k & 15) == (p & 15) && k < p;
-  }
-  TermScore pawns() {
-    pe_ = &pt_.probe(pos_.pawnKey, [this](PawnEntry& e) { compute_pawns(pos_, e); });
-    return {pe_->mg, pe_->eg};
   }
   void passers(int& eg) const {
     eval_passers<WHITE>(pos_, *pe_, eg);
@@ -212,23 +192,12 @@ class Reader : public MailboxSquares {
     eval_queens<BLACK>(pos_, *pe_, w_, black_attacks);
     mg = w_.mg, eg = w_.eg;
   }
-  template <int Us> int attackers() const { return w_.attackers[Index<Us>]; }
-  template <int Us> int weight() const { return w_.weight[Index<Us>]; }
-  template <int Us> int king_square() const { return side<Us>(pos_).kingSquare; }
   template <int Us> int king_shelter(int sq) const { return mailbox::king_shelter<Us>(pos_, sq); }
-  int castle_counter(int sq) const { return pos_.castleCounter[sq]; }
   TermScore kings() const {
     const int wk = pos_.white.kingSquare, bk = pos_.black.kingSquare;
     return {KingMg.white[wk] - KingMg.black[bk], KingEg.white[wk] - KingEg.black[bk]};
   }
   void patterns(int& mg, int& eg) const { add_patterns<MailboxSquares>(pos_.board, mg, eg); }
-
- private:
-  const Position& pos_;
-  MaterialTable& mt_;
-  PawnTable& pt_;
-  const PawnEntry* pe_ = nullptr;
-  Work w_;
 };
 
 }  // namespace
