@@ -119,10 +119,14 @@ inline int pop_lsb(Bitboard& b) {
 }
 // Marks a hot function that counts squares: on x86-64 without popcnt in the base set it is
 // built twice, for processors with the instruction (the compiler turns the sum above into
-// it) and for the others, and the loader picks the one the processor runs.
+// it) and for the others, and the loader picks the one the processor runs. GCC is also told
+// to inline everything the function calls, so that the counts inside are part of the
+// clones (clang refuses flatten beside target_clones and inlines them by itself).
 #if defined(__x86_64__) && defined(__ELF__) && !defined(__POPCNT__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
+#if __has_attribute(target_clones) && defined(__clang__)
 #define QUENFEL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#elif __has_attribute(target_clones)
+#define QUENFEL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default"), flatten))
 #endif
 #endif
 #ifndef QUENFEL_POPCNT_CLONES

@@ -129,10 +129,9 @@ template <int Us> void eval_passers(const Position& pos, const PawnEntry& pe, in
   }
 }
 
-// Every knight, bishop, rook and queen of both sides, with all it calls inlined, so that
-// the popcnt clone counts mobility with the instruction.
-QUENFEL_POPCNT_CLONES __attribute__((flatten)) void eval_pieces(const Position& pos, Work& w, bool white_attacks,
-                                                                bool black_attacks) {
+// Every knight, bishop, rook and queen of both sides; its popcnt clone counts mobility
+// with the instruction.
+QUENFEL_POPCNT_CLONES void eval_pieces(const Position& pos, Work& w, bool white_attacks, bool black_attacks) {
   eval_knights<WHITE>(pos, w, white_attacks);
   eval_knights<BLACK>(pos, w, black_attacks);
   eval_bishops<WHITE>(pos, w, white_attacks);
