@@ -107,7 +107,14 @@ void set_start_position(Position& pos) {
   pos.lastCaptureSquare = NO_SQUARE;
   pos.ply = 0;
   pos.sideToMove = WHITE;
+  set_standard_castle_homes(pos);
   recompute_position(pos);
+}
+
+void set_standard_castle_homes(Position& pos) {
+  pos.castleHome[0] = STANDARD_CASTLE_HOME[0];
+  pos.castleHome[1] = STANDARD_CASTLE_HOME[1];
+  pos.chess960 = 0;
 }
 
 // The set and the count of one kind of officer (or of the pawns), chosen at compile time.
@@ -169,7 +176,6 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
   constexpr int ZT = 6 - ZU;               // enemy Zobrist kinds
   constexpr int CU = Us == WHITE ? 0 : 5;  // own count kinds
   constexpr int CT = 5 - CU;
-  constexpr int RANK_OFFSET = Us == WHITE ? 0 : 56;
   const Bitboard* const OwnPawnAttacks = Us == WHITE ? WhitePawnAttacks : BlackPawnAttacks;
 
   SideBlock& us = side<Us>(pos);
@@ -252,18 +258,13 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
     default:  // king
       key ^= ZobristPiece[ZU + 5][f] ^ ZobristPiece[ZU + 5][t];
       if (is_special(m)) {
-        int rook_from, rook_to;
-        if (t == G1 + RANK_OFFSET) {
-          rook_from = H1 + RANK_OFFSET;
-          rook_to = F1 + RANK_OFFSET;
-        } else {
-          rook_from = A1 + RANK_OFFSET;
-          rook_to = D1 + RANK_OFFSET;
-        }
-        const Bitboard rookBB = SetMask[rook_from] | SetMask[rook_to];
+        // In Chess960 either piece may stay where it is, or the rook start where the king
+        // ends: the sets change by exclusive or, the rook goes first, the king is written last.
+        const int rook_from = castling_rook_from(m), rook_to = castling_rook_to(m);
+        const Bitboard rookBB = SetMask[rook_from] ^ SetMask[rook_to];
         key ^= ZobristPiece[ZU + 3][rook_from] ^ ZobristPiece[ZU + 3][rook_to];
         us.rooks ^= rookBB;
-        us.all ^= rookBB;
+        us.all ^= rookBB ^ (fromBB & toBB);  // a king that stays: its square back in the set
         pos.board[rook_from] = EMPTY;
         pos.board[rook_to] = Us | ROOK;
       }
@@ -278,7 +279,6 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
 template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m) {
   constexpr int Them = Us ^ 24;
   constexpr int Up = Us == WHITE ? 8 : -8;
-  constexpr int RANK_OFFSET = Us == WHITE ? 0 : 56;
 
   SideBlock& us = side<Us>(pos);
   SideBlock& them = side<Them>(pos);
@@ -315,18 +315,11 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
     case ROOK: unmove_officer<Us, ROOK>(pos, us, f, fromBB, toBB); break;
     case QUEEN: unmove_officer<Us, QUEEN>(pos, us, f, fromBB, toBB); break;
     default:  // king
-      if (is_special(m)) {
-        int rook_from, rook_to;
-        if (t == G1 + RANK_OFFSET) {
-          rook_from = H1 + RANK_OFFSET;
-          rook_to = F1 + RANK_OFFSET;
-        } else {
-          rook_from = A1 + RANK_OFFSET;
-          rook_to = D1 + RANK_OFFSET;
-        }
-        const Bitboard rookBB = SetMask[rook_from] | SetMask[rook_to];
+      if (is_special(m)) {  // as in make_move; the king is written last
+        const int rook_from = castling_rook_from(m), rook_to = castling_rook_to(m);
+        const Bitboard rookBB = SetMask[rook_from] ^ SetMask[rook_to];
         us.rooks ^= rookBB;
-        us.all ^= rookBB;
+        us.all ^= rookBB ^ (fromBB & toBB);
         pos.board[rook_to] = EMPTY;
         pos.board[rook_from] = Us | ROOK;
       }

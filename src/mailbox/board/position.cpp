@@ -89,7 +89,14 @@ void set_start_position(Position& pos) {
   pos.lastCaptureSquare = 0;
   pos.ply = 0;
   pos.sideToMove = WHITE;
+  set_standard_castle_homes(pos);
   recompute_position(pos);
+}
+
+void set_standard_castle_homes(Position& pos) {
+  pos.castleHome[0] = STANDARD_CASTLE_HOME[0];
+  pos.castleHome[1] = STANDARD_CASTLE_HOME[1];
+  pos.chess960 = 0;
 }
 
 void recompute_position(Position& pos) {
@@ -218,8 +225,9 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
     constexpr int King = Us | KING, Rook = Us | ROOK;
     pos.key ^= ZobristPiece[piece_kind(King)][f] ^ ZobristPiece[piece_kind(King)][t];
     if (is_special(m)) {
-      const int rook_from = t > f ? t + 1 : t - 2;
-      const int rook_to = t > f ? t - 1 : t + 1;
+      // In Chess960 the rook may start where the king ends or end where the king started:
+      // the rook goes first, the king is written last.
+      const int rook_from = castling_rook_from(m), rook_to = castling_rook_to(m);
       pos.key ^= ZobristPiece[piece_kind(Rook)][rook_from] ^ ZobristPiece[piece_kind(Rook)][rook_to];
       pos.board[rook_from] = EMPTY;
       pos.board[rook_to] = Rook;
@@ -275,16 +283,15 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
     pos.board[f] = OwnPawn;
   } else if (type == KING) {
     constexpr int Rook = Us | ROOK;
-    own.kingSquare = f;
-    pos.board[f] = Us | KING;
-    --pos.castleCounter[f];
-    if (is_special(m)) {
-      const int rook_from = t > f ? t + 1 : t - 2;
-      const int rook_to = t > f ? t - 1 : t + 1;
+    if (is_special(m)) {  // the rook first: in Chess960 it may have ended on the king's origin
+      const int rook_from = castling_rook_from(m), rook_to = castling_rook_to(m);
       pos.board[rook_to] = EMPTY;
       pos.board[rook_from] = Rook;
       list_move(pos, own.rookList, rook_to, rook_from);
     }
+    own.kingSquare = f;
+    pos.board[f] = Us | KING;
+    --pos.castleCounter[f];
   } else {
     list_move(pos, list_of(own, type), t, f);
     pos.board[f] = Us | type;
