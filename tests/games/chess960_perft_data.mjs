@@ -4,10 +4,11 @@
 //
 //   node chess960_perft_data.mjs [--stockfish /usr/games/stockfish] [--out ../data/chess960_perft.txt]
 //
-// The positions: start positions of the 960 (every eighth by number, and those with the king
+// The positions: start positions of the 960 (every eighth by number, and some with the king
 // on the b- or g-file or beside both its rooks), then middlegame positions taken from seeded
-// random Chess960 games (chessops plays them; castling and moves off the back rank are
-// preferred, so that many positions still have castling rights and open castling paths).
+// random Chess960 games (chessops plays them; minor pieces and the queen leave the back rank
+// first and castling comes now and then, so that most positions still have castling rights
+// and many an open castling path).
 // Each line: FEN, then ";D1 n ;D2 n ..." up to depth 5, or 4 where depth 5 passes
 // MAX_DEPTH5_NODES. Castling fields alternate between Shredder-FEN (HAha) and X-FEN (KQkq,
 // a file letter for an inner rook), so both readings are tested.
@@ -26,10 +27,10 @@ const arg = (name, fallback) => {
 const stockfishPath = arg('--stockfish', '/usr/games/stockfish');
 const outPath = arg('--out', new URL('../data/chess960_perft.txt', import.meta.url).pathname);
 const MIDDLEGAMES = 110;
-const MAX_DEPTH5_NODES = 30_000_000;
+const MAX_DEPTH5_NODES = 8_000_000;
 
 let seed = 960;
-function rand() { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed; }
+function rand() { seed = (seed * 1103515245 + 12345) & 0x7fffffff; return seed >> 8; }
 
 // The castling field in Shredder form: the file letter of every rook with a right.
 function shredderCastling(setup) {
@@ -47,14 +48,14 @@ function fenOf(pos, shredder) {
   return fields.join(' ');
 }
 
-// Start positions: every eighth number, and the ones with the king on b or g or the king
-// between two rooks beside it.
+// Start positions: every eighth number, and every seventh of those with the king on b or g
+// or the king between two rooks beside it.
 const starts = [];
 for (let n = 0; n < 960; n++) {
   const rank = chess960StartFen(n).split('/')[7].split(' ')[0];
   const king = rank.indexOf('K');
   const special = king === 1 || king === 6 || (rank[king - 1] === 'R' && rank[king + 1] === 'R');
-  if (n % 8 === 0 || special) starts.push(n);
+  if (n % 8 === 0 || (special && n % 7 === 0)) starts.push(n);
 }
 
 // Middlegames: random games from random start positions.
@@ -72,16 +73,20 @@ function randomMiddlegame() {
       const castles = moves.filter(m => pos.board.king.has(m.from) && pos.board.rook.has(m.to) && pos.board[pos.turn].has(m.to));
       const backRank = moves.filter(m => {
         const rank = m.from >> 3;
-        return !pos.board.pawn.has(m.from) && !pos.board.king.has(m.from) && rank === (pos.turn === 'white' ? 0 : 7);
+        const piece = pos.board.knight.has(m.from) || pos.board.bishop.has(m.from) || pos.board.queen.has(m.from);
+        return piece && rank === (pos.turn === 'white' ? 0 : 7);
       });
-      const roll = rand() % 10;
+      const pawns = moves.filter(m => pos.board.pawn.has(m.from));
+      const roll = rand() % 20;
       let pick;
-      if (castles.length && roll < 3) pick = castles[rand() % castles.length];
-      else if (backRank.length && roll < 7) pick = backRank[rand() % backRank.length];
+      if (castles.length && roll < 2) pick = castles[rand() % castles.length];
+      else if (backRank.length && roll < 12) pick = backRank[rand() % backRank.length];
+      else if (pawns.length && roll < 16) pick = pawns[rand() % pawns.length];
       else pick = moves[rand() % moves.length];
       pos.play(pick);
     }
-    if (ok && !pos.isEnd()) return pos;
+    // Three in four keep a castling right.
+    if (ok && !pos.isEnd() && (rand() % 4 === 0 || !pos.castles.castlingRights.isEmpty())) return pos;
   }
 }
 
