@@ -91,8 +91,8 @@ struct CastlingFiles {
 // king is the one on the back rank (e1 when none is, so that the right comes to nothing);
 // K and Q name the outermost rook on the king's h-side and a-side (X-FEN), a file letter
 // the rook of that file, on whichever side of the king it stands (Shredder-FEN, and X-FEN
-// for an inner rook). A wing named twice keeps its file letter over K or Q, and the first
-// of two letters. A right whose rook is
+// for an inner rook; the letter of the king's own file names nothing). A wing named twice
+// keeps its file letter over K or Q, and the first of two letters. A right whose rook is
 // missing gets the h1 or a1 rook (or the named file), so that the check of the rights
 // against the board drops it. back_rank holds the piece code of each file, a to h.
 constexpr CastlingFiles castling_files(const CastlingField& field, int colour, const int* back_rank,
@@ -115,7 +115,8 @@ constexpr CastlingFiles castling_files(const CastlingField& field, int colour, c
     if (out.rook[wing] < 0) out.rook[wing] = file;
   };
   for (int i = 0; i < field.file_count; ++i)
-    if (field.file_colour[i] == colour) name(field.files[i] > out.king ? KING_SIDE : QUEEN_SIDE, field.files[i]);
+    if (field.file_colour[i] == colour && field.files[i] != out.king)
+      name(field.files[i] > out.king ? KING_SIDE : QUEEN_SIDE, field.files[i]);
   if (field.rights & short_right) {
     int f = 7;
     while (f > out.king && back_rank[f] != rook) --f;

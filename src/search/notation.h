@@ -2,7 +2,8 @@
 // moves of the position: a text names a move exactly when the board would write that move
 // the same way, so e7e8 is no promotion and e2e4q no pawn push. In Chess960 a castling is
 // written as the king taking its own rook (e1h1); the king's own move (e1g1) names it too
-// when no legal move is written so (a king step f1g1 is that step, never a castling).
+// when no legal move is written so (a king step f1g1 is that step, never a castling) and
+// the king does move (g1g1 is nothing).
 #pragma once
 #include <cstring>
 
@@ -27,7 +28,8 @@ typename Position::Move text_to_move(Position& pos, const char* text, bool chess
     for (int i = 0; i < n; ++i) {
       char own[8];
       move_to_text(own, moves[i], false);
-      if (moving_type(moves[i]) == KING && std::strcmp(own, text) == 0) return moves[i];
+      const bool moves_king = moving_type(moves[i]) == KING && from_sq(moves[i]) != to_sq(moves[i]);
+      if (moves_king && std::strcmp(own, text) == 0) return moves[i];
     }
   }
   return Move{};
