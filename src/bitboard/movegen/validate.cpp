@@ -41,7 +41,9 @@ template <int Us> int move_valid(const Position& pos, Move m) {
                            : t == C1 + R && castle960<Us>(pos, QUEEN_SIDE, occ) == m;
       }
       if (x != pos.board[t]) return 0;
-      if (KingDistance64[f][t] <= 1) return 1;
+      // (A castling word from a Chess960 game is no move here, whatever its distance.)
+      if (KingDistance64[f][t] <= 1) return !is_special(m);
+      if (raw(m) >> 24) return 0;
       {
         constexpr int R = S::RankOffset;
         if (pos.castleCounter[E1 + R] != 0) return 0;
