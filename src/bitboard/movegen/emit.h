@@ -75,7 +75,8 @@ inline Move* emit_pawn_moves(Move* out, const Position& pos, Bitboard targets) {
 // its destination holds nothing but these two; the king's square, the squares it passes
 // and its target are not attacked; and a rook leaving b1 for d1 does not open the rank
 // between a rook or queen on a1 and the king arriving on c1. NO_MOVE when any of it fails.
-template <int Us> inline Move castle960(const Position& pos, int wing, Bitboard occ) {
+// Out of line: the generators of standard chess carry only the test that skips it.
+template <int Us> [[gnu::noinline]] Move castle960(const Position& pos, int wing, Bitboard occ) {
   constexpr int Them = Us ^ 24;
   constexpr int R = Side<Us>::RankOffset;
   const CastleHome& home = castle_home<Us>(pos);

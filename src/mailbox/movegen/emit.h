@@ -108,7 +108,8 @@ template <int Us> struct Home {
 // its destination holds nothing but these two; the king's square, the squares it passes
 // and its target are not attacked; and a rook leaving b1 for d1 does not open the rank
 // between a rook or queen on a1 and the king arriving on c1. NO_MOVE when any of it fails.
-template <int Us> inline Move castle960(const Position& pos, int wing) {
+// Out of line: the generators of standard chess carry only the test that skips it.
+template <int Us> [[gnu::noinline]] Move castle960(const Position& pos, int wing) {
   using Sq = Home<Us>;
   constexpr int Them = opposite(Us);
   const CastleHome& home = castle_home<Us>(pos);
