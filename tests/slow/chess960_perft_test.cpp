@@ -9,20 +9,11 @@
 #include "common/board_perft.h"
 #include "common/chess960_data.h"
 #include "common/fen.h"
+#include "diff/lockstep.h"
 #include "mailbox/board.h"
 
-namespace quenfel {
+namespace quenfel::diffgen {
 namespace {
-
-void init_tables() {
-  static const bool done = [] {
-    mailbox::init_board_tables();
-    mailbox::init_zobrist();
-    bitboard::init_bitboard_tables();
-    return true;
-  }();
-  (void)done;
-}
 
 template <class B> void check_deepest(bool staged) {
   init_tables();
@@ -40,4 +31,4 @@ TEST(Chess960DeepPerft, BitboardLegalList) { check_deepest<BitboardBoard>(false)
 TEST(Chess960DeepPerft, BitboardSearchGenerators) { check_deepest<BitboardBoard>(true); }
 
 }  // namespace
-}  // namespace quenfel
+}  // namespace quenfel::diffgen
