@@ -53,6 +53,11 @@ template <SearchBoard B> struct SearchContext {
   bool time_limited = false;
   int target_time = 0;
   int max_time = 0;
+  std::uint64_t node_limit = 0;  // go nodes, all threads together; 0 = none
+  int mate_limit = 0;            // go mate; 0 = none
+  // go searchmoves: the root moves the search is restricted to (none: every legal move).
+  int root_filter_count = 0;
+  Move root_filter[MAX_MOVES]{};
   bool stop = false;
   bool quit = false;
   bool ponderhit = false;
@@ -143,6 +148,18 @@ template <class B> void reset_search_fields(SearchContext<B>& ctx) {
   ctx.last_currmove_time = 0;
   ctx.pv_index = 0;
   ctx.max_pv_index = 0;
+}
+
+// The nodes of a search as reported: the main thread's and those of the helpers that joined it.
+template <class B> std::uint64_t total_nodes(const SearchContext<B>& ctx) {
+  std::uint64_t total = ctx.nodes.load(std::memory_order_relaxed);
+  const SearchShared<B>* shared = ctx.shared;
+  if (shared == nullptr || shared->options == nullptr) return total;
+  const int helpers = shared->options->thread_count - 1;
+  for (int i = 0; i < helpers && i < HELPER_COUNT; ++i)
+    if (shared->joined[i] && shared->helpers[i] != nullptr)
+      total += shared->helpers[i]->nodes.load(std::memory_order_relaxed);
+  return total;
 }
 
 }  // namespace quenfel

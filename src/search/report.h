@@ -20,17 +20,6 @@ template <class B> constexpr int reported_score(int score) {
   return score * 130 / 100;
 }
 
-template <class B> std::uint64_t total_nodes(const SearchContext<B>& ctx) {
-  std::uint64_t total = ctx.nodes.load(std::memory_order_relaxed);
-  const SearchShared<B>* shared = ctx.shared;
-  if (shared == nullptr || shared->options == nullptr) return total;
-  const int helpers = shared->options->thread_count - 1;
-  for (int i = 0; i < helpers && i < 3; ++i)
-    if (shared->joined[i] && shared->helpers[i] != nullptr)
-      total += shared->helpers[i]->nodes.load(std::memory_order_relaxed);
-  return total;
-}
-
 inline long long nodes_per_second(std::uint64_t nodes, int elapsed) {
   return elapsed > 0 ? static_cast<long long>(nodes * 1000u / static_cast<std::uint64_t>(elapsed)) : 0;
 }

@@ -118,6 +118,11 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
       if (v > alpha) {
         scores[j] = v;
         report_line(ctx, v);
+        // go mate: a mate short enough ends the search at once.
+        if (ctx.pv_index == 0 && !ctx.wait_for_stop && mate_limit_reached(ctx, v)) {
+          ctx.stop = true;
+          return 0;
+        }
         if (ctx.best_score <= ctx.last_score - 50) {
           ctx.score_dropped = true;
           ctx.easy_move = false;
@@ -133,18 +138,33 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
   return 1;
 }
 
+// go searchmoves: keeps, in their order, the legal moves that the filter names; with no
+// filter (or none of its moves legal) every move. Returns the count kept.
+template <class B> int restrict_root_moves(const SearchContext<B>& ctx, int n, typename B::Move* moves) {
+  if (ctx.root_filter_count == 0) return n;
+  int kept = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < ctx.root_filter_count; ++j)
+      if (moves[i] == ctx.root_filter[j]) {
+        moves[kept++] = moves[i];
+        break;
+      }
+  return kept > 0 ? kept : n;
+}
+
 // Iterative deepening of the side to move (Us) until a stop rule, the depth limit or
 // depth 63. With no legal move it returns at once and best_move stays empty.
 template <int Us, class B> void iterate(SearchContext<B>& ctx) {
   using Move = typename B::Move;
   Move moves[MAX_MOVES];
   int scores[MAX_MOVES + 1] = {};
-  const int n = legal_moves<Us>(ctx.pos, moves);
-  if (n == 0) return;
-  if (n == 1) {
+  const int legal = legal_moves<Us>(ctx.pos, moves);
+  if (legal == 0) return;
+  if (legal == 1) {
     ctx.depth_limited = true;
     ctx.depth_limit = 4;
   }
+  const int n = restrict_root_moves(ctx, legal, moves);
   int lines = 1;
   if constexpr (B::MULTIPV) {
     if (ctx.shared != nullptr && ctx.shared->options != nullptr) lines = ctx.shared->options->multipv_count;
@@ -154,11 +174,13 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
     ctx.best_changed = false;
     ctx.score_dropped = false;
     report_iteration_start(ctx);
+    int first_line_score = NO_SCORE;
     for (ctx.pv_index = 0; ctx.pv_index < lines; ++ctx.pv_index) {
       if (ctx.root_depth == 1)
         root_search_first<Us>(ctx, ONE_PLY, n, moves, scores);
       else
         root_search<Us>(ctx, ctx.root_depth * ONE_PLY, n, moves, scores);
+      if (ctx.pv_index == 0) first_line_score = ctx.root_depth == 1 ? scores[0] : ctx.best_score;
     }
     ctx.pv_index = 0;
     report_iteration_end(ctx);
@@ -169,7 +191,7 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
       ctx.last_score_dropped = ctx.score_dropped;
       ctx.score_dropped = false;
     }
-    stop_after_iteration(ctx, elapsed);
+    stop_after_iteration(ctx, elapsed, first_line_score);
     if (ctx.stop) return;
     if (++ctx.root_depth >= 64) return;
   }

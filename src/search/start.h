@@ -23,7 +23,14 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
   ctx.time_limited = limits.budget.time_limited;
   ctx.target_time = limits.budget.target_time;
   ctx.max_time = limits.budget.max_time;
+  ctx.node_limit = limits.node_limit;
+  ctx.mate_limit = limits.mate_limit;
+  ctx.root_filter_count = limits.root_move_count;
+  for (int i = 0; i < limits.root_move_count; ++i)
+    ctx.root_filter[i] = static_cast<typename B::Move>(limits.root_moves[i]);
   reset_search_fields(ctx);
+  if (ctx.node_limit != 0 && ctx.node_limit < static_cast<std::uint64_t>(ctx.poll_countdown))
+    ctx.poll_countdown = static_cast<int>(ctx.node_limit);
   const bool main_thread = ctx.thread_index == MAIN_THREAD;
   if (!main_thread && shared.take_position != nullptr) shared.take_position(ctx);
   recompute_position(ctx.pos);

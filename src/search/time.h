@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/context.h"
+#include "search/draw.h"
 
 namespace quenfel {
 
@@ -34,12 +35,17 @@ struct TimeBudget {
 // move (-1 = not given). A fixed time wins over the clock; with neither there is no limit.
 TimeBudget time_budget(int time, int inc, int movestogo, int movetime);
 
-// Everything that bounds one search.
+// Everything that bounds one search; whichever limit comes first ends it.
 struct SearchLimits {
   bool wait_for_stop = false;  // go infinite / go ponder: the move waits for stop or ponderhit
   bool depth_limited = false;
   int depth_limit = 0;  // plies
   TimeBudget budget;
+  std::uint64_t node_limit = 0;  // go nodes: the nodes of all threads together; 0 = none
+  int mate_limit = 0;            // go mate: a mate in this many moves or fewer ends it; 0 = none
+  // go searchmoves: only these root moves (their 32-bit move words); none = every move.
+  int root_move_count = 0;
+  std::uint32_t root_moves[MAX_MOVES] = {};
 };
 
 // The clock does not cut the first iteration short before it has searched this many nodes
@@ -94,13 +100,22 @@ template <class B> void check_time(SearchContext<B>& ctx) {
       if (!input->read_command(tokens)) {
         // End of input: the program ends after this search. A search that only a stop
         // could end (infinite, ponder, or without any limit) ends now, as on quit; one
-        // with a depth or a clock runs to its limit.
+        // with a depth, a clock or a node count runs to its limit (go mate alone may not end).
         ctx.quit = true;
-        if (ctx.wait_for_stop || (!ctx.depth_limited && !ctx.time_limited)) ctx.stop = true;
+        if (ctx.wait_for_stop || (!ctx.depth_limited && !ctx.time_limited && ctx.node_limit == 0)) ctx.stop = true;
         break;
       }
       poll_input(ctx, tokens);
     }
+  }
+  if (ctx.node_limit != 0) {
+    // The next look comes when the limit would be reached by this thread alone, so that a
+    // single thread stops at exactly the limit.
+    const std::uint64_t total = total_nodes(ctx);
+    if (total >= ctx.node_limit)
+      ctx.stop = true;
+    else if (ctx.node_limit - total < static_cast<std::uint64_t>(ctx.poll_countdown))
+      ctx.poll_countdown = static_cast<int>(ctx.node_limit - total);
   }
   if (ctx.time_limited && (ctx.root_depth > 1 || ctx.nodes.load(std::memory_order_relaxed) >= FIRST_ITERATION_NODES)) {
     if (elapsed >= ctx.max_time && !ctx.wait_for_stop) ctx.stop = true;
@@ -112,11 +127,17 @@ template <class B> void check_time(SearchContext<B>& ctx) {
   }
 }
 
-// The rules after a finished iteration: the depth limit, then the fractions of the target.
-// Sets stop when the search is to end here.
-template <class B> void stop_after_iteration(SearchContext<B>& ctx, int elapsed) {
+// go mate: the score of the best line is a mate in mate_limit moves or fewer.
+template <class B> bool mate_limit_reached(const SearchContext<B>& ctx, int score) {
+  return ctx.mate_limit > 0 && score > MATE_BOUND && score <= MATE && mate_moves(score) <= ctx.mate_limit;
+}
+
+// The rules after a finished iteration: the depth and mate limits, then the fractions of the
+// target (best_score is the score of the first line). Sets stop when the search is to end here.
+template <class B> void stop_after_iteration(SearchContext<B>& ctx, int elapsed, int best_score) {
   if (ctx.wait_for_stop) return;
   if (ctx.depth_limited && ctx.root_depth >= ctx.depth_limit) ctx.stop = true;
+  if (mate_limit_reached(ctx, best_score)) ctx.stop = true;
   if (!ctx.time_limited) return;
   // 64-bit: a target from a clock of some weeks times 60 does not fit in 32 bits.
   const std::int64_t t = ctx.target_time;

@@ -1,6 +1,11 @@
 #include "search/tt.h"
 
+#include <cstdlib>
 #include <new>
+#include <type_traits>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "search/options.h"
 
@@ -35,7 +40,28 @@ constexpr bool is_lower_bound(int lower) { return lower > -MATE; }
 constexpr bool is_upper_bound(int upper) { return upper < MATE; }
 constexpr int BUCKET = 4;  // entries a key may occupy, from its index on
 
+// Memory for the entries. On Linux a table of 2 MB or more is aligned to 2 MB pages and
+// offered to the kernel for transparent huge pages: the probes land anywhere in the table,
+// and with small pages nearly each one also misses the address translation cache. Where the
+// kernel declines, the table has small pages; where the aligned block cannot be had, it is
+// ordinary memory.
+void* table_memory(std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
+  if (bytes >= HUGE_PAGE) {
+    const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    if (void* p = std::aligned_alloc(HUGE_PAGE, rounded)) {
+      madvise(p, rounded, MADV_HUGEPAGE);
+      return p;
+    }
+  }
+#endif
+  return std::malloc(bytes);
+}
+
 }  // namespace
+
+static_assert(std::is_trivially_destructible_v<std::atomic<std::uint64_t>>);
 
 TransTable::~TransTable() { free(); }
 
@@ -48,9 +74,11 @@ std::size_t TransTable::entries_for(int hash_mb) {
 
 bool TransTable::allocate(int hash_mb) {
   const std::size_t count = entries_for(hash_mb);
-  Entry* fresh = new (std::nothrow) Entry[count];
-  if (fresh == nullptr) return false;
-  delete[] entries_;
+  void* memory = table_memory(count * sizeof(Entry));
+  if (memory == nullptr) return false;
+  Entry* fresh = static_cast<Entry*>(memory);
+  for (std::size_t i = 0; i < count; ++i) new (fresh + i) Entry;
+  std::free(entries_);
   entries_ = fresh;
   count_ = count;
   mask_ = count - BUCKET - 1;
@@ -59,7 +87,7 @@ bool TransTable::allocate(int hash_mb) {
 }
 
 void TransTable::free() {
-  delete[] entries_;
+  std::free(entries_);
   entries_ = nullptr;
   count_ = 0;
   mask_ = 0;

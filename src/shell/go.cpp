@@ -19,14 +19,48 @@ int parse_number(std::string_view text) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move) {
-  int depth = -1, wtime = -1, btime = -1, winc = -1, binc = -1, movestogo = -1, movetime = -1;
+namespace {
+
+bool is_go_keyword(std::string_view t) {
+  for (const char* k : {"depth", "wtime", "btime", "winc", "binc", "movestogo", "movetime", "infinite", "ponder",
+                        "nodes", "mate", "searchmoves"})
+    if (t == k) return true;
+  return false;
+}
+
+// The leading digits as a count; text without digits, a sign and 0 read as 0 (none).
+std::uint64_t parse_count(std::string_view text) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value > (UINT64_MAX - 9) / 10) return UINT64_MAX;
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move,
+                      std::vector<std::string_view>* searchmoves) {
+  int depth = -1, wtime = -1, btime = -1, winc = -1, binc = -1, movestogo = -1, movetime = -1, mate = -1;
   SearchLimits limits;
   const std::size_t count = tokens.size();
   for (std::size_t i = 1; i < count; ++i) {
     std::string_view t = tokens[i];
     if (t == "infinite" || t == "ponder") {
       limits.wait_for_stop = true;
+      continue;
+    }
+    if (t == "searchmoves") {
+      // The moves run up to the next keyword.
+      while (i + 1 < count && !is_go_keyword(tokens[i + 1])) {
+        if (searchmoves != nullptr) searchmoves->push_back(tokens[i + 1]);
+        ++i;
+      }
+      continue;
+    }
+    if (t == "nodes") {
+      if (i + 1 < count) limits.node_limit = parse_count(tokens[i + 1]);
       continue;
     }
     int* slot = t == "depth"       ? &depth
@@ -36,6 +70,7 @@ SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to
                 : t == "binc"      ? &binc
                 : t == "movestogo" ? &movestogo
                 : t == "movetime"  ? &movetime
+                : t == "mate"      ? &mate
                                    : nullptr;
     if (slot == nullptr || i + 1 >= count) continue;
     int value = parse_number(tokens[i + 1]);
@@ -49,6 +84,7 @@ SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to
   limits.budget = time_budget(time, inc, movestogo, movetime);
   limits.depth_limited = depth >= 0;
   limits.depth_limit = std::max(depth, 0);
+  limits.mate_limit = std::max(mate, 0);
   return limits;
 }
 

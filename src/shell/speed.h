@@ -1,6 +1,6 @@
 // The speed command of quenfel64: counts the move tree of the current position twice, once
-// with the plain generators and a legality test after each move, once with the search's
-// staged move picker, and prints time, count and speed of each run.
+// with the plain generators and a legality test after each move (the last ply in bulk), once
+// with the search's staged move picker, and prints time, count and speed of each run.
 #pragma once
 #include <cinttypes>
 #include <cstdint>
@@ -12,17 +12,26 @@
 
 namespace quenfel::shell {
 
-// Leaves of the legal move tree below pos; depth below 2 counts the legal moves.
+// Leaves of the legal move tree below pos; depth below 2 counts the legal moves. The last
+// ply is counted in bulk, as other engines' perft does, without making its moves: in check
+// the evasions are the legal moves, otherwise the picker's legality test (exact when not in
+// check) sorts the pseudo-legal ones.
 template <int Us, class B> std::uint64_t count_legal(typename B::Position& pos, int depth) {
   constexpr int Them = opposite(Us);
   typename B::Move list[MAX_MOVES];
+  if (depth < 2) {
+    if (in_check<Us>(pos)) return static_cast<std::uint64_t>(gen_evasions<Us>(pos, list));
+    const int n = gen_all<Us>(pos, list);
+    std::uint64_t count = 0;
+    for (int i = 0; i < n; ++i) count += pseudo_legal_is_legal<Us>(pos, list[i]) ? 1 : 0;
+    return count;
+  }
   typename B::UndoRecord undo;
   const int n = gen_all<Us>(pos, list);
   std::uint64_t count = 0;
   for (int i = 0; i < n; ++i) {
     make_move<Us>(pos, undo, list[i]);
-    if (!attacked_by<Them>(pos, side<Us>(pos).kingSquare))
-      count += depth < 2 ? 1 : count_legal<Them, B>(pos, depth - 1);
+    if (!attacked_by<Them>(pos, side<Us>(pos).kingSquare)) count += count_legal<Them, B>(pos, depth - 1);
     unmake_move<Us>(pos, undo, list[i]);
   }
   return count;

@@ -37,8 +37,12 @@ template <class B> struct HelperPool {
     bool held = false;  // main thread only
   };
 
-  std::mutex mutex;  // the shared state's changes and `published`
+  std::mutex mutex;  // the shared state's changes and what is published
   std::unique_ptr<typename B::Position> published;
+  // The root moves the main thread's search is restricted to (go searchmoves), published
+  // with the position.
+  int published_filter_count = 0;
+  typename B::Move published_filter[MAX_MOVES]{};
   Helper helpers[3];
   int started = 0;  // helpers whose thread runs (all three unless the system refused a thread)
   SearchShared<B>* shared = nullptr;
@@ -180,6 +184,8 @@ template <class B> void start_helpers(SearchContext<B>& ctx) {
   {
     std::lock_guard<std::mutex> lock(pool->mutex);
     *pool->published = ctx.pos;
+    pool->published_filter_count = ctx.root_filter_count;
+    for (int i = 0; i < ctx.root_filter_count; ++i) pool->published_filter[i] = ctx.root_filter[i];
     shared.search_id.fetch_add(1, std::memory_order_relaxed);
     shared.state.store(SearchShared<B>::SEARCH, std::memory_order_release);
   }
@@ -225,6 +231,8 @@ template <class B> void take_published_position(SearchContext<B>& ctx) {
   if (pool == nullptr || pool->published == nullptr) return;
   std::lock_guard<std::mutex> lock(pool->mutex);
   ctx.pos = *pool->published;
+  ctx.root_filter_count = pool->published_filter_count;
+  for (int i = 0; i < ctx.root_filter_count; ++i) ctx.root_filter[i] = pool->published_filter[i];
   ctx.search_id = pool->shared->search_id.load(std::memory_order_relaxed);
 }
 

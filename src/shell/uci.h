@@ -206,8 +206,47 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
 // ---------------------------------------------------------------------------------------
 // go
 
-template <class B> void go_command(Engine<B>&, SearchContext<B>& ctx, const Tokens& tokens) {
-  start_search(ctx, parse_go(tokens, ctx.pos.sideToMove == WHITE));
+template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
+  using Move = typename B::Move;
+  std::vector<std::string_view> listed;
+  SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed);
+  // searchmoves: the legal ones, each once, in the order given.
+  for (std::string_view text : listed) {
+    const Move m = text_to_move(ctx.pos, text.data(), e.options.chess960);
+    bool seen = false;
+    for (int i = 0; i < limits.root_move_count; ++i) seen |= limits.root_moves[i] == static_cast<std::uint32_t>(m);
+    if (m == Move{}) {
+      const int shown = text.size() > 64 ? 64 : static_cast<int>(text.size());
+      std::fprintf(e.out, "info string searchmoves: %.*s is no legal move here, skipped\n", shown, text.data());
+    } else if (!seen) {
+      limits.root_moves[limits.root_move_count++] = static_cast<std::uint32_t>(m);
+    }
+  }
+  if (!listed.empty() && limits.root_move_count == 0)
+    std::fputs("info string searchmoves: none of the moves is legal here, every move is searched\n", e.out);
+  std::fflush(e.out);
+  start_search(ctx, limits);
+}
+
+// A new game: the table, the ordering tables, the evaluation caches and the lines kept for
+// the MultiPV reports of every thread are emptied, so that the game's searches do not
+// depend on the games before it. The options stay.
+template <class B> void clear_thread_state(SearchContext<B>& ctx) {
+  reset_ordering(ctx);
+  if (ctx.material_table) ctx.material_table->clear();
+  if (ctx.pawn_table) ctx.pawn_table->clear();
+  for (int i = 0; i < MAX_LINES; ++i) {
+    ctx.reported_moves[i] = typename B::Move{};
+    ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;
+    ctx.line_nodes[i] = 0;
+  }
+}
+
+template <class B> void new_game(Engine<B>& e) {
+  park_all_helpers(e.shared);
+  e.tt.clear();
+  clear_thread_state(*e.main);
+  for (int i = 0; i < e.pool.started; ++i) clear_thread_state(*e.pool.helpers[i].ctx);
 }
 
 // The best move of a search that ended by itself, printed for stop or ponderhit, once. A
@@ -247,6 +286,8 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
     if (n != 1) return;
     std::fputs("readyok\n", out);
     std::fflush(out);
+  } else if (cmd == "ucinewgame") {
+    if (n == 1) new_game(e);
   } else if (cmd == "setoption") {
     if (n == 5 && tokens[1] == "name" && tokens[3] == "value") set_option(e, tokens[2], tokens[4]);
   } else if (cmd == "position") {

@@ -71,6 +71,13 @@ TEST(Quenfel64, SpeedCountsTheMoveTreeTwice) {
       {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "speed 4", 43238},
       {"position fen r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", "speed 3", 9467},
       {"position fen rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", "speed 3", 62379},
+      // The last ply is counted without making its moves: in check at the root (the king
+      // may not step along the checking rank), an en-passant capture that would uncover a
+      // rook's check, and promotions on both sides with the king beside them.
+      {"position fen 4k3/8/8/8/8/8/8/4K2r w - - 0 1", "speed 1", 3},
+      {"position fen 4k3/8/8/8/8/8/8/4K2r w - - 0 1", "speed 2", 57},
+      {"position fen 3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", "speed 3", 1670},
+      {"position fen n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", "speed 3", 9483},
   };
   EngineProcess e("", "quenfel64");
   for (const Case& c : cases) {

@@ -97,13 +97,41 @@ inline Bitboard queen_attacks(int s, Bitboard occupancy) {
 }
 
 inline int lsb(Bitboard b) { return __builtin_ctzll(b); }
-inline int popcount(Bitboard b) { return __builtin_popcountll(b); }
+// The number of squares of a set. The default build targets every x86-64, where the
+// compiler's builtin is a library call (the popcnt instruction is not in the base set);
+// there the bit fields are summed in place, in pairs, nibbles and bytes, a dozen inline
+// instructions. A build for a processor with popcnt uses the instruction.
+constexpr int popcount(Bitboard b) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(b);
+#else
+  b -= (b >> 1) & 0x5555555555555555ull;
+  b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+  b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<int>((b * 0x0101010101010101ull) >> 56);
+#endif
+}
 // Lowest square of a non-empty set, removed from it.
 inline int pop_lsb(Bitboard& b) {
   int s = __builtin_ctzll(b);
   b &= b - 1;
   return s;
 }
+// Marks a hot function that counts squares: on x86-64 without popcnt in the base set it is
+// built twice, for processors with the instruction (the compiler turns the sum above into
+// it) and for the others, and the loader picks the one the processor runs. GCC is also told
+// to inline everything the function calls, so that the counts inside are part of the
+// clones (clang refuses flatten beside target_clones and inlines them by itself).
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__POPCNT__) && defined(__has_attribute)
+#if __has_attribute(target_clones) && defined(__clang__)
+#define QUENFEL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#elif __has_attribute(target_clones)
+#define QUENFEL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default"), flatten))
+#endif
+#endif
+#ifndef QUENFEL_POPCNT_CLONES
+#define QUENFEL_POPCNT_CLONES
+#endif
 constexpr bool more_than_one(Bitboard b) { return (b & (b - 1)) != 0; }
 
 void init_square_tables();   // step 1

@@ -129,6 +129,19 @@ template <int Us> void eval_passers(const Position& pos, const PawnEntry& pe, in
   }
 }
 
+// Every knight, bishop, rook and queen of both sides; its popcnt clone counts mobility
+// with the instruction.
+QUENFEL_POPCNT_CLONES void eval_pieces(const Position& pos, Work& w, bool white_attacks, bool black_attacks) {
+  eval_knights<WHITE>(pos, w, white_attacks);
+  eval_knights<BLACK>(pos, w, black_attacks);
+  eval_bishops<WHITE>(pos, w, white_attacks);
+  eval_bishops<BLACK>(pos, w, black_attacks);
+  eval_rooks<WHITE>(pos, w, white_attacks);
+  eval_rooks<BLACK>(pos, w, black_attacks);
+  eval_queens<WHITE>(pos, w, white_attacks);
+  eval_queens<BLACK>(pos, w, black_attacks);
+}
+
 struct BitboardSquares {
   static constexpr int sq(int s64) { return s64; }
 };
@@ -158,14 +171,7 @@ class Reader : public ReaderBase<Position, MaterialTable, PawnTable>, public Bit
   }
   void pieces(bool white_attacks, bool black_attacks, int& mg, int& eg) {
     w_.mg = mg, w_.eg = eg;
-    eval_knights<WHITE>(pos_, w_, white_attacks);
-    eval_knights<BLACK>(pos_, w_, black_attacks);
-    eval_bishops<WHITE>(pos_, w_, white_attacks);
-    eval_bishops<BLACK>(pos_, w_, black_attacks);
-    eval_rooks<WHITE>(pos_, w_, white_attacks);
-    eval_rooks<BLACK>(pos_, w_, black_attacks);
-    eval_queens<WHITE>(pos_, w_, white_attacks);
-    eval_queens<BLACK>(pos_, w_, black_attacks);
+    eval_pieces(pos_, w_, white_attacks, black_attacks);
     mg = w_.mg, eg = w_.eg;
   }
   template <int Us> int king_shelter(int sq) const { return bitboard::king_shelter<Us>(pos_, sq); }

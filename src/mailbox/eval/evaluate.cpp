@@ -47,10 +47,13 @@ template <int Us> bool attacks(const Position& pos) {
 template <int Us, int N> int slider_mobility(const int* board, int s, const int (&deltas)[N]) {
   const int* target = mobility_target<Us>();
   int m = 0;
+  // Unrolled, each direction's step is a constant and the empty squares are counted from
+  // the distance walked.
+#pragma GCC unroll 8
   for (int d : deltas) {
     int u = s + d;
-    while (board[u] == EMPTY) ++m, u += d;
-    m += target[board[u]];
+    while (board[u] == EMPTY) u += d;
+    m += (u - s) / d - 1 + target[board[u]];
   }
   return m;
 }
