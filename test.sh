@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 
-if [ -f tests/games/package.json ] && [ ! -d tests/games/node_modules ]; then
+# The arbiters of the game tests (chess.js, chessops), installed when any is missing.
+if [ -f tests/games/package.json ] && ! (cd tests/games && npm ls > /dev/null 2>&1); then
   (cd tests/games && npm ci --no-audit --no-fund --loglevel=error)
 fi
 

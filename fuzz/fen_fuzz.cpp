@@ -1,5 +1,6 @@
 // The FEN reader of one board (FUZZ_BITBOARD picks the bitboard board) fed arbitrary
-// fields, the half-move clock included: read_fen, position_problem and
+// fields, the half-move clock included, half of them read as Chess960 FENs (castling
+// rights by rook file, Chess960 castling and its move text): read_fen, position_problem and
 // drop_impossible_rights as the position command uses them, then on every accepted
 // position the generator checks, the stored-move tests
 // against moves of other positions, a move-text round trip, the evaluation and the
@@ -67,11 +68,11 @@ template <int Us> void check_eval(const Position& pos, const MoveList& legal) {
   }
 }
 
-void check_round_trip(Position& pos, const MoveList& legal) {
+void check_round_trip(Position& pos, const MoveList& legal, bool chess960) {
   for (std::uint32_t word : legal) {
     char text[8];
-    board::move_to_text(text, static_cast<Move>(word));
-    FUZZ_CHECK(static_cast<std::uint32_t>(quenfel::text_to_move(pos, text)) == word);
+    board::move_to_text(text, static_cast<Move>(word), chess960);
+    FUZZ_CHECK(static_cast<std::uint32_t>(quenfel::text_to_move(pos, text, chess960)) == word);
   }
 }
 
@@ -104,8 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Position pos;
   const Words w(data, size);
   pos = bases[size & 1];
+  const bool chess960 = (size & 2) != 0;
   fen_fields::FenReport report;
-  if (!board::read_fen(pos, w[0], w[1], w[2], w[3], w[4], report)) {
+  if (!board::read_fen(pos, w[0], w[1], w[2], w[3], w[4], report, chess960)) {
     FUZZ_CHECK(report.rejected != nullptr);
     return 0;
   }
@@ -120,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const MoveList legal = checked_legal_moves(pos);
   check_stored_moves(pos, stored[pos.sideToMove == WHITE ? 0 : 1]);
-  check_round_trip(pos, legal);
+  check_round_trip(pos, legal, chess960);
   if (pos.sideToMove == WHITE) check_eval<WHITE>(pos, legal);
   else check_eval<BLACK>(pos, legal);
   const Position before = pos;

@@ -14,7 +14,7 @@ namespace {
 
 // Written once over the board traits; the board's free functions are found by
 // argument-dependent lookup on its Position.
-template <class Board> int eval_position(const std::string& fen) {
+template <class Board> int eval_position(const std::string& fen, bool chess960) {
   using Position = typename Board::Position;
   std::istringstream in(fen);
   std::string placement, side = "w", castling = "-", en_passant = "-";
@@ -23,7 +23,8 @@ template <class Board> int eval_position(const std::string& fen) {
   set_start_position(*pos);
   fen_fields::FenReport report;
   if (placement.empty() ||
-      !read_fen(*pos, placement.c_str(), side.c_str(), castling.c_str(), en_passant.c_str(), nullptr, report)) {
+      !read_fen(*pos, placement.c_str(), side.c_str(), castling.c_str(), en_passant.c_str(), nullptr, report,
+                chess960)) {
     std::fprintf(stderr, "quenfel-tool: FEN rejected: %s\n", placement.empty() ? "no placement" : report.rejected);
     return 2;
   }
@@ -56,7 +57,7 @@ template <class Board> int eval_position(const std::string& fen) {
 
 }  // namespace
 
-int cmd_eval(BoardKind board, const Args& args) {
+int cmd_eval(BoardKind board, const Args& args, bool chess960) {
   std::string fen;
   for (const std::string& a : args) fen += (fen.empty() ? "" : " ") + a;
   if (fen.empty()) {
@@ -65,10 +66,10 @@ int cmd_eval(BoardKind board, const Args& args) {
   }
   if (board == BoardKind::Bitboard) {
     bitboard::init_engine_tables();
-    return eval_position<BitboardBoard>(fen);
+    return eval_position<BitboardBoard>(fen, chess960);
   }
   mailbox::init_engine_tables();
-  return eval_position<MailboxBoard>(fen);
+  return eval_position<MailboxBoard>(fen, chess960);
 }
 
 }  // namespace quenfel::tool

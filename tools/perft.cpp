@@ -50,7 +50,7 @@ template <class Board> struct Perft {
     return nodes;
   }
 
-  template <int Us> static std::uint64_t divide(Position& pos, int depth) {
+  template <int Us> static std::uint64_t divide(Position& pos, int depth, bool chess960) {
     Move list[MAX_MOVES];
     const int n = legal_moves<Us>(pos, list);
     std::uint64_t nodes = 0;
@@ -60,18 +60,18 @@ template <class Board> struct Perft {
       const std::uint64_t below = count<opposite(Us)>(pos, depth - 1);
       unmake_move<Us>(pos, undo, list[i]);
       char text[8];
-      move_to_text(text, list[i]);
+      move_to_text(text, list[i], chess960);
       std::printf("%s %llu\n", text, static_cast<unsigned long long>(below));
       nodes += below;
     }
     return nodes;
   }
 
-  static int run(int depth, const std::vector<std::string>& fields, bool by_move) {
+  static int run(int depth, const std::vector<std::string>& fields, bool by_move, bool chess960) {
     auto pos = std::make_unique<Position>();
     fen_fields::FenReport report;
     if (!read_fen(*pos, fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str(), nullptr,
-                  report)) {
+                  report, chess960)) {
       std::fprintf(stderr, "quenfel-tool: FEN rejected: %s\n", report.rejected);
       return 2;
     }
@@ -85,7 +85,7 @@ template <class Board> struct Perft {
     for (int i = 0; i < dropped; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", notes[i]);
     const bool white = pos->sideToMove == WHITE;
     std::uint64_t nodes;
-    if (by_move) nodes = white ? divide<WHITE>(*pos, depth) : divide<BLACK>(*pos, depth);
+    if (by_move) nodes = white ? divide<WHITE>(*pos, depth, chess960) : divide<BLACK>(*pos, depth, chess960);
     else nodes = white ? count<WHITE>(*pos, depth) : count<BLACK>(*pos, depth);
     std::printf("nodes %llu\n", static_cast<unsigned long long>(nodes));
     std::fflush(stdout);
@@ -95,7 +95,7 @@ template <class Board> struct Perft {
 
 }  // namespace
 
-int cmd_perft(BoardKind board, const Args& args, bool divide) {
+int cmd_perft(BoardKind board, const Args& args, bool divide, bool chess960) {
   const char* name = divide ? "divide" : "perft";
   if (args.empty()) {
     std::fprintf(stderr, "quenfel-tool: %s needs a DEPTH (and optionally a FEN)\n", name);
@@ -126,11 +126,11 @@ int cmd_perft(BoardKind board, const Args& args, bool divide) {
 
   if (board == BoardKind::Bitboard) {
     bitboard::init_bitboard_tables();
-    return Perft<BitboardPerftBoard>::run(static_cast<int>(depth), fields, divide);
+    return Perft<BitboardPerftBoard>::run(static_cast<int>(depth), fields, divide, chess960);
   }
   mailbox::init_board_tables();
   mailbox::init_zobrist();
-  return Perft<MailboxBoard>::run(static_cast<int>(depth), fields, divide);
+  return Perft<MailboxBoard>::run(static_cast<int>(depth), fields, divide, chess960);
 }
 
 }  // namespace quenfel::tool

@@ -2,6 +2,7 @@
 // move, castling rights, en-passant square and half-move clock. The boards put what these
 // return on their own squares.
 #pragma once
+#include "core/setup_text.h"
 #include "core/types.h"
 
 namespace quenfel::fen_fields {
@@ -44,19 +45,141 @@ constexpr unsigned castling_right(char c) {
   }
 }
 
-// The rights a castling field names. False when one of its characters names none: the
-// field then gives no right at all.
-constexpr bool read_castling(const char* field, unsigned& rights) {
-  rights = 0;
+// What a castling field names: the rights of the letters K, Q, k, q and, in Chess960, the
+// files of rooks named by their file letter (A-H for White, a-h for Black), in field order.
+struct CastlingField {
+  unsigned rights = 0;
+  int file_count = 0;
+  int files[16] = {};        // 0..7
+  int file_colour[16] = {};  // WHITE or BLACK
+};
+
+// Reads a castling field. False when one of its characters names nothing (file letters
+// name something only in Chess960): the field then gives no right at all.
+constexpr bool read_castling(const char* field, CastlingField& out, bool chess960 = false) {
+  out = CastlingField{};
   for (const char* p = field; *p; ++p) {
-    const unsigned r = castling_right(*p);
-    if (r == NOT_A_RIGHT) {
-      rights = 0;
+    const char c = *p;
+    const unsigned r = castling_right(c);
+    if (r != NOT_A_RIGHT) {
+      out.rights |= r;
+      continue;
+    }
+    const bool white_file = c >= 'A' && c <= 'H', black_file = c >= 'a' && c <= 'h';
+    if (!chess960 || (!white_file && !black_file)) {
+      out = CastlingField{};
       return false;
     }
-    rights |= r;
+    if (out.file_count < 16) {
+      out.files[out.file_count] = white_file ? c - 'A' : c - 'a';
+      out.file_colour[out.file_count++] = white_file ? WHITE : BLACK;
+    }
   }
   return true;
+}
+
+// Where the castling king and rooks of one colour stand on its back rank (files 0..7),
+// with the wing each rook castles to: rook[KING_SIDE] the one on the h-side of the king,
+// rook[QUEEN_SIDE] the one on the a-side; -1 for a wing without a right.
+struct CastlingFiles {
+  int king = 4;
+  int rook[2] = {-1, -1};
+};
+
+// The rights of the field for one colour, placed on its back rank. In standard chess K and
+// Q name the king on e1 and the rooks on h1 and a1, whatever stands there. In Chess960 the
+// king is the one on the back rank (e1 when none is, so that the right comes to nothing);
+// K and Q name the outermost rook on the king's h-side and a-side (X-FEN), a file letter
+// the rook of that file, on whichever side of the king it stands (Shredder-FEN, and X-FEN
+// for an inner rook; the letter of the king's own file names nothing). A wing named twice
+// keeps its file letter over K or Q, and the first of two letters. A right whose rook is
+// missing gets the h1 or a1 rook (or the named file), so that the check of the rights
+// against the board drops it. back_rank holds the piece code of each file, a to h.
+constexpr CastlingFiles castling_files(const CastlingField& field, int colour, const int* back_rank,
+                                       bool chess960) {
+  const unsigned short_right = colour == WHITE ? WHITE_SHORT : BLACK_SHORT;
+  const unsigned long_right = colour == WHITE ? WHITE_LONG : BLACK_LONG;
+  const int king = colour | KING, rook = colour | ROOK;
+  CastlingFiles out;
+  if (!chess960) {
+    if (field.rights & short_right) out.rook[KING_SIDE] = 7;
+    if (field.rights & long_right) out.rook[QUEEN_SIDE] = 0;
+    return out;
+  }
+  for (int f = 0; f < 8; ++f)
+    if (back_rank[f] == king) {
+      out.king = f;
+      break;
+    }
+  auto name = [&out](int wing, int file) {
+    if (out.rook[wing] < 0) out.rook[wing] = file;
+  };
+  for (int i = 0; i < field.file_count; ++i)
+    if (field.file_colour[i] == colour && field.files[i] != out.king)
+      name(field.files[i] > out.king ? KING_SIDE : QUEEN_SIDE, field.files[i]);
+  if (field.rights & short_right) {
+    int f = 7;
+    while (f > out.king && back_rank[f] != rook) --f;
+    name(KING_SIDE, f > out.king ? f : 7);
+  }
+  if (field.rights & long_right) {
+    int f = 0;
+    while (f < out.king && back_rank[f] != rook) ++f;
+    name(QUEEN_SIDE, f < out.king ? f : 0);
+  }
+  return out;
+}
+
+// Puts the rights of a castling field on a board whose placement is read: for each colour
+// the king's and each named rook's square get castle counter 0 and become its castle home
+// (pos.castleHome[0] White's, [1] Black's: king, rook[KING_SIDE], rook[QUEEN_SIDE]; the
+// homes of standard chess for a wing without a right), and pos.chess960 is set when a home
+// differs from those of standard chess. square(file, rank) is the board's square; the
+// counters are expected at 1 everywhere else.
+template <class Position, class Square>
+constexpr void place_castling(Position& pos, const CastlingField& field, bool chess960, Square square) {
+  pos.chess960 = 0;
+  for (int c = 0; c < 2; ++c) {
+    const int colour = c == 0 ? WHITE : BLACK, rank = c == 0 ? 0 : 7;
+    int back_rank[8] = {};
+    for (int f = 0; f < 8; ++f) back_rank[f] = pos.board[square(f, rank)];
+    const CastlingFiles files = castling_files(field, colour, back_rank, chess960);
+    auto& home = pos.castleHome[c];
+    home.king = square(4, rank);
+    home.rook[KING_SIDE] = square(7, rank);
+    home.rook[QUEEN_SIDE] = square(0, rank);
+    for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing) {
+      if (files.rook[wing] < 0) continue;
+      home.king = square(files.king, rank);
+      home.rook[wing] = square(files.rook[wing], rank);
+      pos.castleCounter[home.king] = pos.castleCounter[home.rook[wing]] = 0;
+    }
+    if (home.king != square(4, rank) || home.rook[KING_SIDE] != square(7, rank) ||
+        home.rook[QUEEN_SIDE] != square(0, rank))
+      pos.chess960 = 1;
+  }
+}
+
+// Ends each castling right (castle counters 0 on its king's and rook's homes) whose king or
+// rook does not stand on its home square, by a counter of 1 on the rook's home: the other
+// wing keeps its right. Writes a note per right dropped (White's king side, queen side,
+// then Black's) and returns how many.
+template <class Position> int drop_contradicted_castling(Position& pos, const char** notes) {
+  static constexpr const char* NOTES[2][2] = {{setup_text::CASTLE_K, setup_text::CASTLE_Q},
+                                              {setup_text::CASTLE_k, setup_text::CASTLE_q}};
+  int n = 0;
+  for (int c = 0; c < 2; ++c) {
+    const int colour = c == 0 ? WHITE : BLACK;
+    const auto& home = pos.castleHome[c];
+    for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing) {
+      const int k = home.king, r = home.rook[wing];
+      if (pos.castleCounter[k] != 0 || pos.castleCounter[r] != 0) continue;  // no such right
+      if (pos.board[k] == (colour | KING) && pos.board[r] == (colour | ROOK)) continue;
+      pos.castleCounter[r] = 1;
+      notes[n++] = NOTES[c][wing];
+    }
+  }
+  return n;
 }
 
 // The en-passant field: "-" (file -1) or a square from a1 to h8 (file and rank 0..7).

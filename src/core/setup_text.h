@@ -7,6 +7,8 @@ inline constexpr const char* PLACEMENT =
     "the placement is not eight ranks of eight squares, or has more than 16 pieces of a kind";
 inline constexpr const char* SIDE_FIELD = "the side to move is neither w nor b";
 inline constexpr const char* CASTLING_FIELD = "castling field dropped: it holds other characters than K, Q, k, q or -";
+inline constexpr const char* CASTLING_FIELD_960 =
+    "castling field dropped: it holds other characters than K, Q, k, q, file letters or -";
 inline constexpr const char* EN_PASSANT_FIELD = "en-passant field dropped: it is neither - nor a square";
 inline constexpr const char* WHITE_KINGS = "White must have exactly one king";
 inline constexpr const char* BLACK_KINGS = "Black must have exactly one king";

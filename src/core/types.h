@@ -27,6 +27,11 @@ constexpr int BLACK_PAWN = BLACK | PAWN, BLACK_KNIGHT = BLACK | KNIGHT, BLACK_BI
 constexpr int piece_type_of(int code) { return code & 7; }
 constexpr int colour_of(int code) { return code & 24; }
 
+// The two wings a king castles to: the h-side (the king to g1, its rook to f1) and the
+// a-side (the king to c1, its rook to d1).
+constexpr int KING_SIDE = 0;
+constexpr int QUEEN_SIDE = 1;
+
 // Score scale, from the side to move's point of view.
 constexpr int MATE = 30000;        // being mated at the root; also the open window bound
 constexpr int MATE_BOUND = 29744;  // beyond this a score is a mate score

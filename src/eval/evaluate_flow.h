@@ -16,6 +16,7 @@
 //   template <int Us> int king_square()
 //   template <int Us> int king_shelter(int sq)
 //   int castle_counter(int sq)
+//   template <int Us> int castle_king(), castle_rook(int wing)   the castle homes of Us
 //   TermScore kings()                the two kings' square values
 //   void patterns(int& mg, int& eg)
 //   static int sq(int canonical)     a canonical square (a1 = 0 .. h8 = 63) on the board
@@ -30,16 +31,16 @@
 namespace quenfel::eval {
 
 // The shelter of the king of Us, averaged with its best castling alternative (g1 / b1, or
-// g8 / b8) while the king and that rook have not moved.
+// g8 / b8) while the king and that rook have not moved from their castle homes (e1, h1, a1
+// in standard chess; wherever they started in Chess960, where the king ends on g1 or c1 too).
 template <int Us, class R> inline int castled_shelter(R& r) {
   constexpr int Mirror = Us == WHITE ? 0 : 56;
-  const int e = R::sq(sq64("e1") ^ Mirror), a = R::sq(sq64("a1") ^ Mirror), h = R::sq(sq64("h1") ^ Mirror);
   const int g = R::sq(sq64("g1") ^ Mirror), b = R::sq(sq64("b1") ^ Mirror);
   const int current = r.template king_shelter<Us>(r.template king_square<Us>());
   int best = current;
-  if (r.castle_counter(e) == 0) {
-    if (r.castle_counter(h) == 0) best = std::min(best, r.template king_shelter<Us>(g));
-    if (r.castle_counter(a) == 0) best = std::min(best, r.template king_shelter<Us>(b));
+  if (r.castle_counter(r.template castle_king<Us>()) == 0) {
+    if (r.castle_counter(r.template castle_rook<Us>(KING_SIDE)) == 0) best = std::min(best, r.template king_shelter<Us>(g));
+    if (r.castle_counter(r.template castle_rook<Us>(QUEEN_SIDE)) == 0) best = std::min(best, r.template king_shelter<Us>(b));
   }
   return shelter_term(current, best);
 }

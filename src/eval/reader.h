@@ -1,6 +1,6 @@
 // What the readers of both boards have in common: the evaluation order (evaluate_flow.h)
 // asks a board's reader for facts, and these are the ones that read the same everywhere:
-// the probes of the two caches, the side to move, the kings' squares and castle counters,
+// the probes of the two caches, the side to move, the kings' squares, castle counters and homes,
 // and the king-attack counts that the board's pieces() leaves behind. A board's reader
 // derives from ReaderBase and adds what only it can read.
 #pragma once
@@ -45,6 +45,9 @@ template <class Position, class MaterialTable, class PawnTable> class ReaderBase
   template <int Us> int weight() const { return w_.weight[Index<Us>]; }
   template <int Us> int king_square() const { return side<Us>(pos_).kingSquare; }
   int castle_counter(int sq) const { return pos_.castleCounter[sq]; }
+  // Where the castling king and rooks of Us started (e1, h1, a1 but in Chess960).
+  template <int Us> int castle_king() const { return pos_.castleHome[Index<Us>].king; }
+  template <int Us> int castle_rook(int wing) const { return pos_.castleHome[Index<Us>].rook[wing]; }
 
  protected:
   const Position& pos_;

@@ -70,12 +70,14 @@ concept BoardPosition = requires(typename B::Position& pos, const typename B::Po
   set_start_position(pos);
   recompute_position(pos);  // the derived data and keys from the board
   trim_history(pos, 0);
-  { read_fen(pos, field, field, field, field, field, report) } -> std::same_as<bool>;
+  // The last argument: castling rights by rook file as well (Chess960).
+  { read_fen(pos, field, field, field, field, field, report, true) } -> std::same_as<bool>;
   { read_fen(pos, field, field, field, field) } -> std::same_as<bool>;
   { position_problem(cpos) } -> std::convertible_to<const char*>;
   { drop_impossible_rights(pos, notes) } -> std::same_as<int>;
-  move_to_text(text, m);
-  line_to_text(clist, 0, text);
+  // The last argument: castling as the king taking its own rook (Chess960).
+  move_to_text(text, m, true);
+  line_to_text(clist, 0, text, true);
   // White's point of view; the window (alpha, beta) allows a lazy exit.
   { evaluate(cpos, mt, pt, 0, 0) } -> std::same_as<int>;
   // Bit WHITE: White may still win, bit BLACK: Black may; 0 is a dead draw.

@@ -1,6 +1,9 @@
 // Moves as a GUI writes them (e2e4, e7e8q), read by matching the text against the legal
 // moves of the position: a text names a move exactly when the board would write that move
-// the same way, so e7e8 is no promotion and e2e4q no pawn push.
+// the same way, so e7e8 is no promotion and e2e4q no pawn push. In Chess960 a castling is
+// written as the king taking its own rook (e1h1); the king's own move (e1g1) names it too
+// when no legal move is written so (a king step f1g1 is that step, never a castling) and
+// the king does move (g1g1 is nothing).
 #pragma once
 #include <cstring>
 
@@ -10,15 +13,24 @@ namespace quenfel {
 
 // The legal move of the side to move whose text is `text`, Move{} when none is. The
 // position's derived data is rebuilt first (keys included), as a GUI's move starts afresh.
-template <class Position> typename Position::Move text_to_move(Position& pos, const char* text) {
+template <class Position>
+typename Position::Move text_to_move(Position& pos, const char* text, bool chess960 = false) {
   using Move = typename Position::Move;
   recompute_position(pos);
   Move moves[MAX_MOVES];
   const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
   for (int i = 0; i < n; ++i) {
     char own[8];
-    move_to_text(own, moves[i]);
+    move_to_text(own, moves[i], chess960);
     if (std::strcmp(own, text) == 0) return moves[i];
+  }
+  if (chess960) {  // the king's move of a castling (an ordinary king move reads alike both ways)
+    for (int i = 0; i < n; ++i) {
+      char own[8];
+      move_to_text(own, moves[i], false);
+      const bool moves_king = moving_type(moves[i]) == KING && from_sq(moves[i]) != to_sq(moves[i]);
+      if (moves_king && std::strcmp(own, text) == 0) return moves[i];
+    }
   }
   return Move{};
 }

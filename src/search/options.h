@@ -21,6 +21,7 @@ inline constexpr SpinOption HASH_OPTION{"Hash", 16, 16, 512};     // MB of trans
 inline constexpr SpinOption THREADS_OPTION{"Threads", 1, 1, 4};   // the main thread and its helpers
 inline constexpr SpinOption MULTIPV_OPTION{"MultiPV", 1, 1, 8};   // lines searched and reported (quenfel32)
 inline constexpr CheckOption PONDER_OPTION{"Ponder", true};       // only shown to the GUI
+inline constexpr CheckOption CHESS960_OPTION{"UCI_Chess960", false};  // FEN rights by rook file, castling as king takes rook
 
 // The values in force, written by the command loop only.
 struct Options {
@@ -28,6 +29,7 @@ struct Options {
   int thread_count = THREADS_OPTION.default_value;
   int multipv_count = MULTIPV_OPTION.default_value;
   bool ponder = PONDER_OPTION.default_value;
+  bool chess960 = CHESS960_OPTION.default_value;
 };
 
 }  // namespace quenfel

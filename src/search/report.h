@@ -24,6 +24,11 @@ inline long long nodes_per_second(std::uint64_t nodes, int elapsed) {
   return elapsed > 0 ? static_cast<long long>(nodes * 1000u / static_cast<std::uint64_t>(elapsed)) : 0;
 }
 
+// Castling as the king taking its own rook (UCI_Chess960).
+template <class B> bool chess960_text(const SearchContext<B>& ctx) {
+  return ctx.shared != nullptr && ctx.shared->options != nullptr && ctx.shared->options->chess960;
+}
+
 template <class B> bool reports_enabled(const SearchContext<B>& ctx) {
   return ctx.thread_index == MAIN_THREAD && ctx.root_depth > 5 && ctx.shared != nullptr;
 }
@@ -53,12 +58,12 @@ template <class B> void report_currmove(SearchContext<B>& ctx, typename B::Move 
     if (ctx.root_depth <= 5) return;
     if (elapsed - ctx.last_currmove_time <= 250 && ctx.root_move_number != 0) return;
     ctx.last_currmove_time = elapsed;
-    move_to_text(text, m);
+    move_to_text(text, m, chess960_text(ctx));
     std::fprintf(ctx.shared->out, "info currmove %s currmovenumber %d\n", text, ctx.root_move_number + 1);
   } else {
     if (elapsed <= 1000) return;
     const std::uint64_t nodes = total_nodes(ctx);
-    move_to_text(text, m);
+    move_to_text(text, m, chess960_text(ctx));
     std::fprintf(ctx.shared->out, "info depth %d time %d nodes %lld nps %lld currmove %s currmovenumber %d\n",
                  ctx.root_depth, elapsed, static_cast<long long>(nodes), nodes_per_second(nodes, elapsed), text,
                  ctx.root_move_number + 1);
@@ -85,7 +90,7 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
     if (ctx.max_pv_index < i) ctx.max_pv_index = i;
     for (int j = 0; j <= ctx.max_pv_index; ++j) {
       const int length = root_pv(ctx, ctx.reported_moves[j], line);
-      line_to_text(line, length, text);
+      line_to_text(line, length, text, chess960_text(ctx));
       const int s = ctx.line_score[j];
       std::fprintf(out, "info multipv %d depth %d time %d nodes %lld nps %lld score %s %d pv %s\n", j + 1,
                    ctx.line_depth[j], ctx.line_time[j], static_cast<long long>(ctx.line_nodes[j]),
@@ -94,7 +99,7 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
     }
   } else {
     const int length = root_pv(ctx, ctx.best_move, line);
-    line_to_text(line, length, text);
+    line_to_text(line, length, text, chess960_text(ctx));
     std::fprintf(out, "info depth %d time %d nodes %lld nps %lld score %s %d pv %s\n", ctx.root_depth, elapsed,
                  static_cast<long long>(nodes), nodes_per_second(nodes, elapsed),
                  std::abs(score) <= MATE_BOUND ? "cp" : "mate", reported_score<B>(score), text);
@@ -109,11 +114,11 @@ template <class B> void print_bestmove(SearchContext<B>& ctx) {
   Move line[MAX_PV];
   const int length = root_pv(ctx, ctx.best_move, line);
   char best[8], ponder[8];
-  move_to_text(best, line[0]);
+  move_to_text(best, line[0], chess960_text(ctx));
   if (length < 2) {
     std::fprintf(ctx.shared->out, "bestmove %s\n", best);
   } else {
-    move_to_text(ponder, line[1]);
+    move_to_text(ponder, line[1], chess960_text(ctx));
     std::fprintf(ctx.shared->out, "bestmove %s ponder %s\n", best, ponder);
   }
   std::fflush(ctx.shared->out);

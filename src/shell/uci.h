@@ -90,6 +90,7 @@ template <class B> void print_options(Engine<B>& e) {
   }
   // quenfel64 keeps no Ponder value: its line always shows the default.
   print_option(out, PONDER_OPTION, B::MULTIPV ? e.options.ponder : PONDER_OPTION.default_value);
+  print_option(out, CHESS960_OPTION, e.options.chess960);
   std::fflush(out);
 }
 
@@ -121,6 +122,9 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
     resize_hash(e, HASH_OPTION.clamp(parse_number(value)));
   } else if (name == THREADS_OPTION.name) {
     e.options.thread_count = THREADS_OPTION.clamp(parse_number(value));
+  } else if (name == CHESS960_OPTION.name) {
+    if (value == "true") e.options.chess960 = true;
+    else if (value == "false") e.options.chess960 = false;
   } else if constexpr (B::MULTIPV) {
     if (name == MULTIPV_OPTION.name) {
       e.options.multipv_count = MULTIPV_OPTION.clamp(parse_number(value));
@@ -145,7 +149,7 @@ template <class B> void apply_moves(Engine<B>& e, SearchContext<B>& ctx, const T
       int window = pos.rule50 < 100 ? pos.rule50 : 100;
       trim_history(pos, window + 1);
     }
-    Move m = text_to_move(pos, tokens[i].data());
+    Move m = text_to_move(pos, tokens[i].data(), e.options.chess960);
     if (m == Move{}) {
       int shown = tokens[i].size() > 64 ? 64 : static_cast<int>(tokens[i].size());
       std::fprintf(e.out, "info string illegal move %.*s, it and the moves after it are ignored\n", shown,
@@ -180,7 +184,7 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
   auto& fresh = *e.scratch;
   fen_fields::FenReport report;
   if (!read_fen(fresh, tokens[2].data(), tokens[3].data(), tokens[4].data(), tokens[5].data(), halfmove_clock,
-                report)) {
+                report, e.options.chess960)) {
     std::fprintf(e.out, "info string fen rejected: %s\n", report.rejected);
     std::fflush(e.out);
     return;
@@ -208,7 +212,7 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
   SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed);
   // searchmoves: the legal ones, each once, in the order given.
   for (std::string_view text : listed) {
-    const Move m = text_to_move(ctx.pos, text.data());
+    const Move m = text_to_move(ctx.pos, text.data(), e.options.chess960);
     bool seen = false;
     for (int i = 0; i < limits.root_move_count; ++i) seen |= limits.root_moves[i] == static_cast<std::uint32_t>(m);
     if (m == Move{}) {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/fen_fields.h"
 #include "mailbox/board/position.h"
 
 namespace quenfel::testing {
@@ -18,18 +19,22 @@ struct FenText {
   }
 };
 
-// The board's read_fen on the fields of fen: false when the reader refuses them.
-template <class Position> bool read_fen_text(Position& pos, const std::string& fen) {
+// The board's read_fen on the fields of fen (castling rights by rook file too with
+// chess960): false when the reader refuses them.
+template <class Position> bool read_fen_text(Position& pos, const std::string& fen, bool chess960 = false) {
   const FenText f(fen);
-  return read_fen(pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.en_passant.c_str());
+  fen_fields::FenReport report;
+  return read_fen(pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.en_passant.c_str(), nullptr, report,
+                  chess960);
 }
 
 // As the engine takes a FEN: read, and a position the engine can hold.
-template <class Position> bool load_fen(Position& pos, const std::string& fen) {
-  return read_fen_text(pos, fen) && position_problem(pos) == nullptr;
+template <class Position> bool load_fen(Position& pos, const std::string& fen, bool chess960 = false) {
+  return read_fen_text(pos, fen, chess960) && position_problem(pos) == nullptr;
 }
 
-// The FEN of a mailbox position (castling rights from the castle counters, counters "0 1").
+// The FEN of a mailbox position (castling rights from the castle counters, in Shredder-FEN
+// for a Chess960 position; counters "0 1").
 inline std::string fen_of(const mailbox::Position& pos) {
   static const char letters[] = ".PNBRQK..pnbrqk";
   std::string s;
@@ -50,10 +55,14 @@ inline std::string fen_of(const mailbox::Position& pos) {
   s += pos.sideToMove == WHITE ? " w " : " b ";
   const int* c = pos.castleCounter;
   std::string rights;
-  if (!c[mailbox::E1] && !c[mailbox::H1]) rights += 'K';
-  if (!c[mailbox::E1] && !c[mailbox::A1]) rights += 'Q';
-  if (!c[mailbox::E8] && !c[mailbox::H8]) rights += 'k';
-  if (!c[mailbox::E8] && !c[mailbox::A8]) rights += 'q';
+  for (int colour = 0; colour < 2; ++colour) {
+    const mailbox::CastleHome& home = pos.castleHome[colour];
+    for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing) {
+      if (c[home.king] || c[home.rook[wing]]) continue;
+      const char letter = pos.chess960 ? static_cast<char>('A' + (home.rook[wing] & 15) - 4) : "KQ"[wing];
+      rights += colour == 0 ? letter : static_cast<char>(letter - 'A' + 'a');
+    }
+  }
   s += rights.empty() ? "-" : rights;
   s += ' ';
   if (pos.epSquare) {

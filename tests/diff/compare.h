@@ -167,7 +167,7 @@ template <int Us> void compare_position(mb::Position& m, bb::Position& b, Counts
 // Lockstep random games, every position compared; equal keys on one board must go with
 // equal keys on the other (the boards draw different keys, so the keys themselves differ):
 // full keys, pawn keys and material keys.
-inline void check_random_games(std::uint32_t seed, int games, int max_plies, Counts& n) {
+inline void check_random_games(std::uint32_t seed, int games, int max_plies, Counts& n, bool chess960 = false) {
   std::map<Key, Key> seen[3][2];
   auto agree = [&](int kind, Key mk, Key bk, const mb::Position& m) {
     const auto [it, fresh] = seen[kind][0].try_emplace(mk, bk);
@@ -181,7 +181,7 @@ inline void check_random_games(std::uint32_t seed, int games, int max_plies, Cou
     }
     return !fresh;
   };
-  LockstepGames lockstep(seed, games, max_plies);
+  LockstepGames lockstep(seed, games, max_plies, chess960);
   lockstep.run([&](mb::Position& m, bb::Position& b, const Step&) {
     if (::testing::Test::HasFailure()) return;  // one position's report is enough
     ++n.positions;

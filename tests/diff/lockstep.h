@@ -18,6 +18,7 @@
 #include "mailbox/board/geometry.h"
 #include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
+#include "common/chess960_data.h"
 #include "common/fen.h"
 #include "common/random_games.h"
 #include "bitboard/movegen/movegen.h"
@@ -45,23 +46,30 @@ constexpr int to_bitboard_square(int s) { return ((s >> 4) - 4) * 8 + (s & 15) -
 
 // The same move in the other board's word: squares converted, type, captured code,
 // promotion type and the special bit copied.
+// A Chess960 castling carries its rook as well.
 inline bb::Move to_bitboard(mb::Move m) {
+  if (mb::moving_type(m) == KING && mb::is_special(m))
+    return bb::make_castling_word(to_bitboard_square(mb::from_sq(m)), to_bitboard_square(mb::to_sq(m)),
+                                  to_bitboard_square(mb::castling_rook_from(m)), (mb::raw(m) >> 28) != 0);
   return bb::make_move_word(to_bitboard_square(mb::from_sq(m)), to_bitboard_square(mb::to_sq(m)),
                             mb::moving_type(m), mb::captured_code(m), mb::promotion_type(m), mb::is_special(m));
 }
 inline mb::Move to_mailbox(bb::Move m) {
+  if (bb::moving_type(m) == KING && bb::is_special(m))
+    return mb::make_castling_word(to_mailbox_square(bb::from_sq(m)), to_mailbox_square(bb::to_sq(m)),
+                                  to_mailbox_square(bb::castling_rook_from(m)), (bb::raw(m) >> 24) != 0);
   return mb::make_move_word(to_mailbox_square(bb::from_sq(m)), to_mailbox_square(bb::to_sq(m)),
                             bb::moving_type(m), bb::captured_code(m), bb::promotion_type(m), bb::is_special(m));
 }
 
-inline std::string text(mb::Move m) {
+inline std::string text(mb::Move m, bool chess960 = false) {
   char buf[8];
-  mb::move_to_text(buf, m);
+  mb::move_to_text(buf, m, chess960);
   return buf;
 }
-inline std::string text(bb::Move m) {
+inline std::string text(bb::Move m, bool chess960 = false) {
   char buf[8];
-  bb::move_to_text(buf, m);
+  bb::move_to_text(buf, m, chess960);
   return buf;
 }
 
@@ -123,10 +131,17 @@ inline void play(bb::Position& pos, bb::Move m) {
 }
 
 // The legal move with this text in a legal list, or NO_MOVE.
-template <class Move> Move find_text(const Move* list, int n, const std::string& t) {
+template <class Move> Move find_text(const Move* list, int n, const std::string& t, bool chess960 = false) {
   for (int i = 0; i < n; ++i)
-    if (text(list[i]) == t) return list[i];
+    if (text(list[i], chess960) == t) return list[i];
   return Move(0);
+}
+
+// Chess960 positions: the start positions and middlegames of the perft data.
+inline std::vector<std::string> chess960_starts() {
+  std::vector<std::string> v;
+  for (const testing::Chess960Case& c : testing::chess960_cases()) v.push_back(c.fen);
+  return v;
 }
 
 // Start positions: the usual test positions, en passant that meets check and pins,
@@ -156,13 +171,15 @@ struct Step {
 };
 
 // Random games played on both boards at once. Even plies pick a random legal move on the
-// mailbox and find it by its text on the bitboard, odd plies the other way round. Before
+// mailbox and find it by its text on the bitboard, odd plies the other way round (with
+// chess960 from Chess960 positions, read and written by the Chess960 rules). Before
 // each move the two legal lists must name the same moves; on a mismatch the test fails
 // and the game ends. The visitor gets both positions and may make and unmake moves on them
 // as long as it leaves them as it found them.
 class LockstepGames {
  public:
-  LockstepGames(std::uint32_t seed, int games, int max_plies) : rng_(seed), games_(games), max_plies_(max_plies) {}
+  LockstepGames(std::uint32_t seed, int games, int max_plies, bool chess960 = false)
+      : rng_(seed), games_(games), max_plies_(max_plies), chess960_(chess960) {}
 
   int positions() const { return positions_; }
 
@@ -172,12 +189,12 @@ class LockstepGames {
     auto b = std::make_unique<bb::Position>();
     auto mcopy = std::make_unique<mb::Position>();
     auto bcopy = std::make_unique<bb::Position>();
-    const std::vector<std::string> starts = lockstep_starts();
+    const std::vector<std::string> starts = chess960_ ? chess960_starts() : lockstep_starts();
     for (int g = 0; g < games_; ++g) {
       const std::string& fen = starts[g % starts.size()];
       *m = mb::Position{};
       *b = bb::Position{};
-      EXPECT_TRUE(read(*m, fen) && read(*b, fen)) << fen;
+      EXPECT_TRUE(testing::read_fen_text(*m, fen, chess960_) && testing::read_fen_text(*b, fen, chess960_)) << fen;
       EXPECT_EQ(mb::position_problem(*m), nullptr) << fen;
       Step step{g, 0, false};
       for (;;) {
@@ -197,15 +214,15 @@ class LockstepGames {
         if (mn == 0) break;
         const bool mailbox_picks = step.ply % 2 == 0;
         std::string t;
-        if (mailbox_picks) t = text(ml[pick(ml, mn)]);
-        else t = text(bl[pick(bl, bn)]);
-        const mb::Move mm = find_text(ml, mn, t);
-        const bb::Move bm = find_text(bl, bn, t);
+        if (mailbox_picks) t = text(ml[pick(ml, mn)], chess960_);
+        else t = text(bl[pick(bl, bn)], chess960_);
+        const mb::Move mm = find_text(ml, mn, t, chess960_);
+        const bb::Move bm = find_text(bl, bn, t, chess960_);
         // The parsers find the same words (they rebuild the position, so on copies).
         std::memcpy(mcopy.get(), m.get(), sizeof(mb::Position));
         std::memcpy(bcopy.get(), b.get(), sizeof(bb::Position));
-        EXPECT_EQ(quenfel::text_to_move(*mcopy, t.c_str()), mm) << t << " in " << fen_of(*m);
-        EXPECT_EQ(quenfel::text_to_move(*bcopy, t.c_str()), bm) << t << " in " << fen_of(*m);
+        EXPECT_EQ(quenfel::text_to_move(*mcopy, t.c_str(), chess960_), mm) << t << " in " << fen_of(*m);
+        EXPECT_EQ(quenfel::text_to_move(*bcopy, t.c_str(), chess960_), bm) << t << " in " << fen_of(*m);
         EXPECT_EQ(to_bitboard(mm), bm) << t << " in " << fen_of(*m);
         play(*m, mm);
         play(*b, bm);
@@ -226,7 +243,7 @@ class LockstepGames {
       const std::string t = text(list[i]);
       const bool tact = is_tactical(list[i]);
       const bool dbl = moving_type(list[i]) == PAWN && !tact && (t[3] - t[1] == 2 || t[1] - t[3] == 2);
-      const bool castle = moving_type(list[i]) == KING && (t[2] - t[0] == 2 || t[0] - t[2] == 2);
+      const bool castle = moving_type(list[i]) == KING && is_special(list[i]);
       if (tact) tactical[nt++] = i;
       else if (dbl || castle) special[ns++] = i;
     }
@@ -239,6 +256,7 @@ class LockstepGames {
   std::mt19937 rng_;
   int games_;
   int max_plies_;
+  bool chess960_;
   int positions_ = 0;
 };
 

@@ -21,5 +21,17 @@ TEST(DiffMovegen, RandomGamesGiveTheSameMovesAndAnswers) {
   EXPECT_GT(n.repeated_keys, 100);
 }
 
+// The same from Chess960 positions (the start positions and middlegames of the perft data),
+// by the Chess960 rules.
+TEST(DiffMovegen, Chess960RandomGamesGiveTheSameMovesAndAnswers) {
+  Counts n;
+  check_random_games(960, 270, 120, n, true);
+  EXPECT_GE(n.positions, 10000);
+  EXPECT_GT(n.in_check, 500);
+  EXPECT_GT(n.quiet_checks, 3000);
+  EXPECT_GT(n.castling, 1000);
+  EXPECT_GT(n.promotions, 100);
+}
+
 }  // namespace
 }  // namespace quenfel::diffgen

@@ -92,9 +92,9 @@ template <int Us> inline void collect(mb::Position& m, bb::Position& b, bool fro
   }
 }
 
-inline void check_stored_moves(std::uint32_t seed, int games, int max_plies, StoredCounts& n) {
+inline void check_stored_moves(std::uint32_t seed, int games, int max_plies, StoredCounts& n, bool chess960 = false) {
   Pool pools[2];
-  LockstepGames lockstep(seed, games, max_plies);
+  LockstepGames lockstep(seed, games, max_plies, chess960);
   lockstep.run([&](mb::Position& m, bb::Position& b, const Step& step) {
     if (::testing::Test::HasFailure()) return;
     ++n.positions;

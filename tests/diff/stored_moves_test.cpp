@@ -17,5 +17,14 @@ TEST(DiffStoredMoves, ValidationAgreesOnWordsFromOtherPositions) {
   EXPECT_GT(n.ep_word_on_occupied, 0);
 }
 
+// Chess960 games: castling words of other start positions (other castle homes) too.
+TEST(DiffStoredMoves, Chess960ValidationAgreesOnWordsFromOtherPositions) {
+  StoredCounts n;
+  check_stored_moves(960, 200, 120, n, true);
+  EXPECT_GE(n.positions, 10000);
+  EXPECT_GT(n.valid_castling, 200);
+  EXPECT_GT(n.valid_promotions, 50);
+}
+
 }  // namespace
 }  // namespace quenfel::diffgen

@@ -5,10 +5,13 @@
 //
 //   node games.mjs --white CMD --black CMD [--games N] [--tc BASE_MS+INC_MS] [--conc N]
 //                  [--opt Name=Value]... [--wopt Name=Value]... [--bopt Name=Value]...
-//                  [--ponder] [--maxply N] [--margin MS] [--seed N] [--fit-threads]
+//                  [--ponder] [--maxply N] [--margin MS] [--seed N] [--fit-threads] [--chess960]
 //
 // Colours alternate between the two engine commands from game to game; every game starts
-// from an opening of the built-in list (picked by the seed). With --ponder an engine whose
+// from an opening of the built-in list (picked by the seed). With --chess960 every game
+// starts from a Chess960 start position picked by the seed, the engines get UCI_Chess960
+// true and the position as a FEN, and chessops (which knows Chess960) is the arbiter: a
+// castling must come as the king taking its own rook. With --ponder an engine whose
 // bestmove names a ponder move ponders on it during the opponent's turn and gets ponderhit
 // or stop, as a GUI does. With --fit-threads a Threads option is lowered (not below 2) until
 // the engines that may search at once (both of a game when they ponder) have a core per
@@ -17,6 +20,10 @@
 import { spawn } from 'node:child_process';
 import os from 'node:os';
 import { Chess } from 'chess.js';
+import { Chess as Chess960 } from 'chessops/chess';
+import { parseFen, makeFen } from 'chessops/fen';
+import { parseUci } from 'chessops/util';
+import { chess960StartFen } from './chess960.mjs';
 
 const argv = process.argv.slice(2);
 const opt = { opt: [], wopt: [], bopt: [] };
@@ -24,6 +31,7 @@ for (let i = 0; i < argv.length; i++) {
   const k = argv[i].replace(/^--/, '');
   if (k === 'ponder') { opt.ponder = true; continue; }
   if (k === 'fit-threads') { opt.fitThreads = true; continue; }
+  if (k === 'chess960') { opt.chess960 = true; continue; }
   const v = argv[++i];
   if (k === 'opt' || k === 'wopt' || k === 'bopt') opt[k].push(v); else opt[k] = v;
 }
@@ -107,6 +115,7 @@ class Engine {
   async init() {
     this.send('uci');
     if (!await this.wait(l => l === 'uciok', 10000)) throw new Error('no uciok');
+    if (opt.chess960) this.send('setoption name UCI_Chess960 value true');
     for (const o of this.options) {
       const [name, value] = o.split('=');
       this.send(`setoption name ${name} value ${value}`);
@@ -138,6 +147,61 @@ function applyUci(chess, uci) {
   }
 }
 
+// The rules of a game: chess.js for standard chess, chessops for Chess960, behind one face.
+class StandardGame {
+  constructor() { this.chess = new Chess(); }
+  move(uci) { return applyUci(this.chess, uci) !== null; }
+  legal(uci) { return applyUci(new Chess(this.chess.fen()), uci) !== null; }
+  turn() { return this.chess.turn(); }
+  isGameOver() { return this.chess.isGameOver(); }
+  outcome() {
+    const c = this.chess;
+    return c.isCheckmate() ? (c.turn() === 'w' ? '0-1' : '1-0') : c.isGameOver() ? '1/2-1/2' : 'unfinished (ply limit)';
+  }
+}
+class Chess960Game {
+  constructor(fen) {
+    this.pos = Chess960.fromSetup(parseFen(fen).unwrap()).unwrap();
+    this.seen = new Map();
+    this.castlings = 0;
+    this.count();
+  }
+  // The position's key for repetitions: board, side, castling rights, en-passant square.
+  count() {
+    const key = makeFen(this.pos.toSetup()).split(' ').slice(0, 4).join(' ');
+    const n = (this.seen.get(key) || 0) + 1;
+    this.seen.set(key, n);
+    this.repeated = n >= 3;
+  }
+  // A legal move in coordinates; a castling only as the king taking its own rook.
+  parse(uci) {
+    if (!/^[a-h][1-8][a-h][1-8][qrbn]?$/.test(uci)) return null;
+    const move = parseUci(uci);
+    if (!move || !this.pos.isLegal(move)) return null;
+    const own = this.pos.board[this.pos.turn];
+    const king = this.pos.board.king.has(move.from) && own.has(move.from);
+    const ontoRook = this.pos.board.rook.has(move.to) && own.has(move.to);
+    if (king && !ontoRook && Math.abs((move.from & 7) - (move.to & 7)) > 1) return null;
+    return move;
+  }
+  move(uci) {
+    const move = this.parse(uci);
+    if (!move) return false;
+    const own = this.pos.board[this.pos.turn];
+    if (this.pos.board.king.has(move.from) && this.pos.board.rook.has(move.to) && own.has(move.to)) this.castlings++;
+    this.pos.play(move);
+    this.count();
+    return true;
+  }
+  legal(uci) { return this.parse(uci) !== null; }
+  turn() { return this.pos.turn === 'white' ? 'w' : 'b'; }
+  isGameOver() { return this.pos.isEnd() || this.repeated || this.pos.halfmoves >= 100; }
+  outcome() {
+    if (this.pos.isCheckmate()) return this.pos.turn === 'white' ? '0-1' : '1-0';
+    return this.isGameOver() ? '1/2-1/2' : 'unfinished (ply limit)';
+  }
+}
+
 async function playGame(index) {
   const whiteCmd = index % 2 === 0 ? opt.white : opt.black;
   const blackCmd = index % 2 === 0 ? opt.black : opt.white;
@@ -154,17 +218,27 @@ async function playGame(index) {
     await Promise.all(engines.map(e => e.quit()));
     return result;
   }
-  const chess = new Chess();
   const moves = [];
-  const opening = OPENINGS[rand() % OPENINGS.length].split(' ').filter(Boolean);
-  for (const m of opening) { applyUci(chess, m); moves.push(m); }
+  let game, start;
+  if (opt.chess960) {
+    const fen = chess960StartFen((rand() >> 6) % 960);
+    game = new Chess960Game(fen);
+    start = `fen ${fen}`;
+    result.start = fen;
+  } else {
+    game = new StandardGame();
+    start = 'startpos';
+    const opening = OPENINGS[rand() % OPENINGS.length].split(' ').filter(Boolean);
+    for (const m of opening) { game.move(m); moves.push(m); }
+  }
+  const positionCommand = extra => `position ${start}${moves.length || extra ? ' moves ' : ''}${[...moves, ...extra].join(' ')}`;
   const clock = [base, base];
   // Per engine: the move it is pondering on, if any.
   const pondering = [null, null];
 
   for (let ply = 0; ply < maxply; ply++) {
-    if (chess.isGameOver()) break;
-    const side = chess.turn() === 'w' ? 0 : 1;
+    if (game.isGameOver()) break;
+    const side = game.turn() === 'w' ? 0 : 1;
     const eng = engines[side];
     const goArgs = `wtime ${Math.max(0, Math.round(clock[0]))} btime ${Math.max(0, Math.round(clock[1]))} winc ${inc} binc ${inc}`;
     const last = moves[moves.length - 1];
@@ -179,7 +253,7 @@ async function playGame(index) {
         const ended = await eng.wait(l => l.startsWith('bestmove'), 5000);
         if (!ended) { fault(eng.label, 'no bestmove after stop of a ponder search'); break; }
       }
-      eng.send(`position startpos moves ${moves.join(' ')}`.trimEnd());
+      eng.send(positionCommand([]));
       started = Date.now();
       eng.send(`go ${goArgs}`);
     }
@@ -194,13 +268,12 @@ async function playGame(index) {
     if (clock[side] < -margin) { fault(eng.label, `time forfeit (${Math.round(clock[side])} ms)`); break; }
     clock[side] += inc;
     const { move, ponder } = parseBestmove(line);
-    if (!applyUci(chess, move)) { fault(eng.label, `illegal move ${move} after ${moves.join(' ')}`); break; }
+    if (!game.move(move)) { fault(eng.label, `illegal move ${move} after ${start} ${moves.join(' ')}`); break; }
     moves.push(move);
     result.plies++;
-    if (opt.ponder && ponder && !chess.isGameOver()) {
-      const probe = new Chess(chess.fen());
-      if (!applyUci(probe, ponder)) { fault(eng.label, `illegal ponder move ${ponder}`); break; }
-      eng.send(`position startpos moves ${moves.join(' ')} ${ponder}`);
+    if (opt.ponder && ponder && !game.isGameOver()) {
+      if (!game.legal(ponder)) { fault(eng.label, `illegal ponder move ${ponder}`); break; }
+      eng.send(positionCommand([ponder]));
       eng.send(`go ponder ${goArgs}`);
       pondering[side] = ponder;
     }
@@ -212,8 +285,8 @@ async function playGame(index) {
       if (!await engines[s].wait(l => l.startsWith('bestmove'), 5000)) fault(engines[s].label, 'no bestmove after stop');
     }
   }
-  result.outcome = chess.isCheckmate() ? (chess.turn() === 'w' ? '0-1' : '1-0')
-    : chess.isGameOver() ? '1/2-1/2' : 'unfinished (ply limit)';
+  result.outcome = game.outcome();
+  if (opt.chess960) result.start += `, castlings ${game.castlings}`;
   for (const e of engines) {
     if (e.dead && !result.faults.length) fault(e.label, `crashed (${e.exit})`);
   }
@@ -229,7 +302,7 @@ async function worker() {
     const i = next++;
     const r = await playGame(i);
     results.push(r);
-    console.log(`game ${i + 1}: ${r.plies} plies, ${r.outcome || 'aborted'}${r.faults.length ? ' FAULTS: ' + r.faults.join('; ') : ''}`);
+    console.log(`game ${i + 1}: ${r.start ? r.start + ', ' : ''}${r.plies} plies, ${r.outcome || 'aborted'}${r.faults.length ? ' FAULTS: ' + r.faults.join('; ') : ''}`);
   }
 }
 await Promise.all(Array.from({ length: Math.min(conc, games) }, worker));

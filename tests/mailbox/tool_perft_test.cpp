@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -90,6 +91,25 @@ TEST(ToolPerft, RejectsBadInput) {
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_FALSE(r.err.empty()) << args;
     for (const std::string& line : r.out) EXPECT_EQ(line.rfind("nodes", 0), std::string::npos) << args;
+  }
+}
+
+// --chess960: the castling field by rook file, Chess960 castling, and divide writing it as
+// the king taking its own rook; on both boards. Without it the field is standard chess's.
+TEST(ToolPerft, Chess960Switch) {
+  const std::string fen = "4k3/8/8/8/8/8/8/RK5R w HA - 0 1";
+  for (const char* board : {"", "--board bitboard "}) {
+    ToolRun r = run_tool(std::string(board) + "--chess960 perft 4 bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9");
+    ASSERT_EQ(r.status, 0) << board << r.err;
+    EXPECT_EQ(r.out.back(), "nodes 326672") << board;
+    r = run_tool(std::string(board) + "--chess960 divide 1 " + fen);
+    ASSERT_EQ(r.status, 0) << board << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), "b1a1 1"), 1) << board;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), "b1h1 1"), 1) << board;
+    r = run_tool(std::string(board) + "divide 1 " + fen);
+    ASSERT_EQ(r.status, 0) << board;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), "b1a1 1"), 0) << board;
+    EXPECT_NE(r.err.find("castling field dropped"), std::string::npos) << board << r.err;
   }
 }
 

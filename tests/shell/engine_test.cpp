@@ -72,11 +72,13 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name Hash type spin default 16 min 16 max 512\n"
                       "option name Threads type spin default 1 min 1 max 4\n"
                       "option name Ponder type check default true\n"
+                      "option name UCI_Chess960 type check default false\n"
                       "uciok\n" +
                       banner_head +
                       "option name Hash type spin default 512 min 16 max 512\n"
                       "option name Threads type spin default 3 min 1 max 4\n"
                       "option name Ponder type check default true\n"
+                      "option name UCI_Chess960 type check default false\n"
                       "uciok\n");
   EXPECT_EQ(h.engine.options.multipv_count, 1);
   EXPECT_TRUE(h.engine.main->quit);  // the end of input ends the loop as quit does

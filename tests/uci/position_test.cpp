@@ -298,6 +298,46 @@ TEST_P(FenFields, PromotionLetterOnAMoveThatDoesNotPromoteIsIllegal) {
   }
 }
 
+// UCI_Chess960 from the position command to the best move: the castling field by rook file,
+// castling in the move list as the king taking its own rook (or as its king move), and a
+// castling searched alone (searchmoves) and answered as the king taking its own rook.
+TEST_P(FenFields, Chess960CastlingFromFenToBestMove) {
+  const std::string fen = "4k3/8/8/8/8/8/8/RK5R w HA - 0 1";
+  struct Case {
+    bool chess960;
+    std::string command;
+    const char* go;
+    const char* best;  // nullptr: anything but the listed move
+  };
+  const Case cases[] = {
+      {true, "position fen " + fen, "go depth 3 searchmoves b1a1", "b1a1"},
+      {true, "position fen " + fen, "go depth 3 searchmoves b1h1", "b1h1"},
+      {true, "position fen " + fen + " moves b1h1 e8d8", "go depth 3 searchmoves f1f8", "f1f8"},  // rook on f1
+      {true, "position fen " + fen + " moves b1g1 e8d8", "go depth 3 searchmoves f1f8", "f1f8"},
+      {true, "position fen " + fen + " moves b1a1 e8e7", "go depth 3 searchmoves d1d8", "d1d8"},  // rook on d1
+      // Off, the field names no right and b1a1 is no move.
+      {false, "position fen " + fen, "go depth 3 searchmoves b1a1", nullptr},
+  };
+  for (const Case& c : cases) {
+    e.send(std::string("setoption name UCI_Chess960 value ") + (c.chess960 ? "true" : "false"));
+    e.send(c.command);
+    e.send(c.go);
+    bool complete = false;
+    const Lines lines = e.read_until("bestmove", 20000, &complete);
+    ASSERT_TRUE(complete) << c.command;
+    std::istringstream in(lines.back());
+    std::string word, best;
+    in >> word >> best;
+    if (c.best) {
+      EXPECT_EQ(best, c.best) << c.command << " " << c.go;
+      EXPECT_EQ(info_strings(lines), 0) << c.command << " " << c.go;
+    } else {
+      EXPECT_NE(best, "b1a1") << c.command << " " << c.go;
+      EXPECT_EQ(lines_with(lines, "searchmoves: b1a1"), 1) << c.command << " " << c.go;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FenFields, ::testing::Values("quenfel32", "quenfel64"));
 
 }  // namespace

@@ -18,13 +18,14 @@ using uci_test::TempFile;
 using Lines = std::vector<std::string>;
 
 Lines banner(const std::string& hash, const std::string& threads, const std::string& multipv,
-             const std::string& ponder) {
+             const std::string& ponder, const std::string& chess960 = "false") {
   return {"id name quenfel32",
           "id author Kestamund",
           "option name Hash type spin default " + hash + " min 16 max 512",
           "option name Threads type spin default " + threads + " min 1 max 4",
           "option name MultiPV type spin default " + multipv + " min 1 max 8",
           "option name Ponder type check default " + ponder,
+          "option name UCI_Chess960 type check default " + chess960,
           "uciok"};
 }
 
@@ -78,6 +79,9 @@ TEST(Protocol, SetOptionClampsAndStores) {
       {"setoption name Ponder value false", banner("16", "2", "3", "false")},
       {"setoption name Ponder value FALSE", banner("16", "2", "3", "false")},
       {"setoption name Ponder value true", banner("16", "2", "3", "true")},
+      {"setoption name UCI_Chess960 value true", banner("16", "2", "3", "true", "true")},
+      {"setoption name UCI_Chess960 value 1", banner("16", "2", "3", "true", "true")},
+      {"setoption name UCI_Chess960 value false", banner("16", "2", "3", "true", "false")},
   };
   EngineProcess e;
   for (const Case& c : cases) {

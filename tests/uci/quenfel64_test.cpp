@@ -40,6 +40,7 @@ TEST(Quenfel64, UciBanner) {
       "option name Hash type spin default 16 min 16 max 512",
       "option name Threads type spin default 1 min 1 max 4",
       "option name Ponder type check default true",
+      "option name UCI_Chess960 type check default false",
       "uciok",
   };
   EXPECT_EQ(lines, expected);
@@ -47,11 +48,13 @@ TEST(Quenfel64, UciBanner) {
   e.send("setoption name MultiPV value 3");
   e.send("setoption name Ponder value false");
   e.send("setoption name Threads value 3");
+  e.send("setoption name UCI_Chess960 value true");
   e.send("uci");
   Lines again = e.read_until("uciok");
   ASSERT_EQ(again.size(), expected.size());
   EXPECT_EQ(again[3], "option name Threads type spin default 3 min 1 max 4");
   EXPECT_EQ(again[4], "option name Ponder type check default true");
+  EXPECT_EQ(again[5], "option name UCI_Chess960 type check default true");
   EXPECT_EQ(e.error_output(), "");
 }
 

@@ -34,7 +34,7 @@ char rank_char(int sq) { return static_cast<char>('1' + (sq >> 3)); }
 }  // namespace
 
 bool read_fen(Position& pos, const char* placement, const char* side, const char* castling,
-              const char* en_passant, const char* halfmove_clock, fen_fields::FenReport& report) {
+              const char* en_passant, const char* halfmove_clock, fen_fields::FenReport& report, bool chess960) {
   report = fen_fields::FenReport{};
   for (int sq = 0; sq < 64; ++sq) {
     pos.board[sq] = EMPTY;
@@ -68,12 +68,10 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
   if (colour == 0) report.reject(setup_text::SIDE_FIELD);
   pos.sideToMove = colour != 0 ? colour : WHITE;
 
-  unsigned rights = 0;
-  if (!fen_fields::read_castling(castling, rights)) report.drop(setup_text::CASTLING_FIELD);
-  if (rights & fen_fields::WHITE_SHORT) pos.castleCounter[H1] = pos.castleCounter[E1] = 0;
-  if (rights & fen_fields::WHITE_LONG) pos.castleCounter[A1] = pos.castleCounter[E1] = 0;
-  if (rights & fen_fields::BLACK_SHORT) pos.castleCounter[H8] = pos.castleCounter[E8] = 0;
-  if (rights & fen_fields::BLACK_LONG) pos.castleCounter[A8] = pos.castleCounter[E8] = 0;
+  fen_fields::CastlingField castling_field;
+  if (!fen_fields::read_castling(castling, castling_field, chess960))
+    report.drop(chess960 ? setup_text::CASTLING_FIELD_960 : setup_text::CASTLING_FIELD);
+  fen_fields::place_castling(pos, castling_field, chess960, make_square);
 
   // Any square is taken here; one that is no en-passant square for the side to move is
   // dropped by drop_impossible_rights.
@@ -94,12 +92,14 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
   return read_fen(pos, placement, side, castling, en_passant, nullptr, report);
 }
 
-void move_to_text(char* buffer, Move m) {
+void move_to_text(char* buffer, Move m, bool chess960) {
   if (m == NO_MOVE) {  // a1a1 is no move; the protocol's null move is 0000
     std::memcpy(buffer, "0000", 5);
     return;
   }
-  const int f = from_sq(m), t = to_sq(m);
+  const int f = from_sq(m);
+  // Chess960 writes a castling as the king taking its own rook.
+  const int t = chess960 && moving_type(m) == KING && is_special(m) ? castling_rook_from(m) : to_sq(m);
   buffer[0] = file_char(f);
   buffer[1] = rank_char(f);
   buffer[2] = file_char(t);
@@ -112,11 +112,11 @@ void move_to_text(char* buffer, Move m) {
   }
 }
 
-void line_to_text(const Move* moves, int count, char* buffer) {
+void line_to_text(const Move* moves, int count, char* buffer, bool chess960) {
   char* out = buffer;
   for (int i = 0; i < count; ++i) {
     if (i > 0) *out++ = ' ';
-    move_to_text(out, moves[i]);
+    move_to_text(out, moves[i], chess960);
     while (*out) ++out;
   }
   *out = '\0';

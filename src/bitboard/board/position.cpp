@@ -107,7 +107,14 @@ void set_start_position(Position& pos) {
   pos.lastCaptureSquare = NO_SQUARE;
   pos.ply = 0;
   pos.sideToMove = WHITE;
+  set_standard_castle_homes(pos);
   recompute_position(pos);
+}
+
+void set_standard_castle_homes(Position& pos) {
+  pos.castleHome[0] = STANDARD_CASTLE_HOME[0];
+  pos.castleHome[1] = STANDARD_CASTLE_HOME[1];
+  pos.chess960 = 0;
 }
 
 // The set and the count of one kind of officer (or of the pawns), chosen at compile time.
@@ -157,6 +164,34 @@ template <int Type> inline void untake_officer(Position& pos, SideBlock& them, i
   if constexpr (Type == ROOK) pos.castleCounter[t]--;
 }
 
+// The rest of a castling once make_move (Back false) or unmake_move has done what every
+// move does (the king's origin and target toggled in the set of all pieces, its target
+// emptied on the way back): the rook, then the king, and make_move's key. In Chess960 either
+// piece may stay where it is, or the rook start where the king ends: the sets change by
+// exclusive or, a king that stays gets its square back in the set of all pieces, and the
+// king is written last. Out of line and called last, so that every other move keeps its
+// registers.
+template <int Us, bool Back> [[gnu::noinline]] void finish_castling(Position& pos, Move m, Key key) {
+  constexpr int ZU = Us == WHITE ? 0 : 6;
+  SideBlock& us = side<Us>(pos);
+  const int f = from_sq(m), t = to_sq(m);
+  const int rook_from = castling_rook_from(m), rook_to = castling_rook_to(m);
+  const Bitboard rookBB = SetMask[rook_from] ^ SetMask[rook_to];
+  us.rooks ^= rookBB;
+  us.all ^= rookBB ^ (SetMask[f] & SetMask[t]);
+  pos.board[Back ? rook_to : rook_from] = EMPTY;
+  pos.board[Back ? rook_from : rook_to] = Us | ROOK;
+  const int king = Back ? f : t;
+  us.kingSquare = king;
+  pos.board[king] = Us | KING;
+  if constexpr (Back) {
+    pos.castleCounter[f]--;
+  } else {
+    pos.castleCounter[f]++;
+    pos.key = key ^ ZobristPiece[ZU + 3][rook_from] ^ ZobristPiece[ZU + 3][rook_to];
+  }
+}
+
 static_assert(offsetof(Position, rule50) == offsetof(Position, epSquare) + sizeof(int) &&
               offsetof(Position, lastCaptureSquare) == offsetof(Position, rule50) + sizeof(int));
 static_assert(offsetof(UndoRecord, rule50) == offsetof(UndoRecord, epSquare) + sizeof(int) &&
@@ -169,7 +204,6 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
   constexpr int ZT = 6 - ZU;               // enemy Zobrist kinds
   constexpr int CU = Us == WHITE ? 0 : 5;  // own count kinds
   constexpr int CT = 5 - CU;
-  constexpr int RANK_OFFSET = Us == WHITE ? 0 : 56;
   const Bitboard* const OwnPawnAttacks = Us == WHITE ? WhitePawnAttacks : BlackPawnAttacks;
 
   SideBlock& us = side<Us>(pos);
@@ -251,22 +285,8 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
     case QUEEN: move_officer<Us, QUEEN, ZU>(pos, us, key, f, t, fromBB, toBB); break;
     default:  // king
       key ^= ZobristPiece[ZU + 5][f] ^ ZobristPiece[ZU + 5][t];
-      if (is_special(m)) {
-        int rook_from, rook_to;
-        if (t == G1 + RANK_OFFSET) {
-          rook_from = H1 + RANK_OFFSET;
-          rook_to = F1 + RANK_OFFSET;
-        } else {
-          rook_from = A1 + RANK_OFFSET;
-          rook_to = D1 + RANK_OFFSET;
-        }
-        const Bitboard rookBB = SetMask[rook_from] | SetMask[rook_to];
-        key ^= ZobristPiece[ZU + 3][rook_from] ^ ZobristPiece[ZU + 3][rook_to];
-        us.rooks ^= rookBB;
-        us.all ^= rookBB;
-        pos.board[rook_from] = EMPTY;
-        pos.board[rook_to] = Us | ROOK;
-      }
+      if (is_special(m)) [[unlikely]]
+        return finish_castling<Us, false>(pos, m, key);
       us.kingSquare = t;
       pos.board[t] = Us | KING;
       pos.castleCounter[f]++;
@@ -278,7 +298,6 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
 template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m) {
   constexpr int Them = Us ^ 24;
   constexpr int Up = Us == WHITE ? 8 : -8;
-  constexpr int RANK_OFFSET = Us == WHITE ? 0 : 56;
 
   SideBlock& us = side<Us>(pos);
   SideBlock& them = side<Them>(pos);
@@ -315,21 +334,8 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
     case ROOK: unmove_officer<Us, ROOK>(pos, us, f, fromBB, toBB); break;
     case QUEEN: unmove_officer<Us, QUEEN>(pos, us, f, fromBB, toBB); break;
     default:  // king
-      if (is_special(m)) {
-        int rook_from, rook_to;
-        if (t == G1 + RANK_OFFSET) {
-          rook_from = H1 + RANK_OFFSET;
-          rook_to = F1 + RANK_OFFSET;
-        } else {
-          rook_from = A1 + RANK_OFFSET;
-          rook_to = D1 + RANK_OFFSET;
-        }
-        const Bitboard rookBB = SetMask[rook_from] | SetMask[rook_to];
-        us.rooks ^= rookBB;
-        us.all ^= rookBB;
-        pos.board[rook_to] = EMPTY;
-        pos.board[rook_from] = Us | ROOK;
-      }
+      if (is_special(m)) [[unlikely]]
+        return finish_castling<Us, true>(pos, m, 0);  // a castling captures nothing
       us.kingSquare = f;
       pos.board[f] = Us | KING;
       pos.castleCounter[f]--;

@@ -9,7 +9,10 @@
 namespace quenfel::bitboard {
 
 // Move word: to bits 0-5, from 6-11, moving type 12-14, captured code 15-19,
-// promotion type 20-22, special (castling, en passant) bit 23. 0 is no move.
+// promotion type 20-22, special (castling, en passant) bit 23, and for a Chess960 castling
+// the file of its rook + 1 in bits 24-27 (0 on every other move: the rook of a standard
+// castling stands in the corner). 0 is no move. A castling is a king move to g1 or c1
+// (g8, c8) from wherever the king starts, so in Chess960 its origin may be its target.
 enum class Move : std::uint32_t {};
 constexpr Move NO_MOVE = Move(0);
 constexpr std::uint32_t MOVE_SPECIAL = 1u << 23;
@@ -32,6 +35,18 @@ constexpr Move make_move_word(int from, int to, int type, int captured = 0, int 
               static_cast<std::uint32_t>(type) << 12 | static_cast<std::uint32_t>(captured) << 15 |
               static_cast<std::uint32_t>(promotion) << 20 | (special ? MOVE_SPECIAL : 0u));
 }
+// Castling: the king from `from` to `to`, the rook from `rook` (a square of the same rank).
+constexpr Move make_castling_word(int from, int to, int rook, bool chess960) {
+  return Move(raw(make_move_word(from, to, KING, 0, 0, true)) |
+              (chess960 ? static_cast<std::uint32_t>((rook & 7) + 1) << 24 : 0u));
+}
+// Where the rook of a castling move comes from and goes to (f1 beside a king on g1, d1
+// beside one on c1).
+constexpr int castling_rook_from(Move m) {
+  if (const int file = static_cast<int>(raw(m) >> 24)) return (from_sq(m) & 56) + file - 1;
+  return to_sq(m) > from_sq(m) ? to_sq(m) + 1 : to_sq(m) - 2;
+}
+constexpr int castling_rook_to(Move m) { return (to_sq(m) & 7) == 6 ? to_sq(m) - 1 : to_sq(m) + 1; }
 constexpr Move WHITE_CASTLE_SHORT = Move(0x806106);
 constexpr Move WHITE_CASTLE_LONG = Move(0x806102);
 constexpr Move BLACK_CASTLE_SHORT = Move(0x806F3E);
@@ -53,6 +68,14 @@ struct SideBlock {
   Bitboard all;  // every piece of this colour, king included
 };
 
+// Where one side's castling king and rooks stood when the rights were given: a right is
+// alive while the castle counters of the king's square and of its rook's square are 0.
+// e1, h1, a1 (e8, h8, a8) in standard chess, and for a wing without a right.
+struct CastleHome {
+  int king;
+  int rook[2];  // KING_SIDE, QUEEN_SIDE
+};
+
 struct Position {
   using Move = bitboard::Move;  // the move word of this board
 
@@ -69,6 +92,8 @@ struct Position {
   Key materialKey;
   SideBlock white;
   SideBlock black;
+  CastleHome castleHome[2];  // White, Black
+  int chess960;              // a home above is not a standard one: castling by the Chess960 rules
 };
 
 constexpr int NO_SQUARE = 64;
@@ -81,6 +106,13 @@ template <int Us> inline const SideBlock& side(const Position& pos) {
   if constexpr (Us == WHITE) return pos.white; else return pos.black;
 }
 inline Bitboard occupancy(const Position& pos) { return pos.white.all | pos.black.all; }
+
+template <int Us> inline const CastleHome& castle_home(const Position& pos) {
+  return pos.castleHome[Us == WHITE ? 0 : 1];
+}
+// The homes of standard chess, White's and Black's, and setting them (without Chess960 castling).
+inline constexpr CastleHome STANDARD_CASTLE_HOME[2] = {{E1, {H1, A1}}, {E8, {H8, A8}}};
+void set_standard_castle_homes(Position& pos);
 
 struct UndoRecord {
   int epSquare;

@@ -1,5 +1,7 @@
 // Small building blocks shared by the bitboard generators (internal to movegen/bitboard).
 #pragma once
+#include <algorithm>
+
 #include "bitboard/movegen/movegen.h"
 
 namespace quenfel::bitboard::detail {
@@ -68,10 +70,42 @@ inline Move* emit_pawn_moves(Move* out, const Position& pos, Bitboard targets) {
   return out;
 }
 
+// Chess960 castling to one wing: the king from its home to g1 (c1), the rook from its home
+// to f1 (d1), while the counters of both homes are 0. Every square from either piece to
+// its destination holds nothing but these two; the king's square, the squares it passes
+// and its target are not attacked; and a rook leaving b1 for d1 does not open the rank
+// between a rook or queen on a1 and the king arriving on c1. NO_MOVE when any of it fails.
+// Out of line: the generators of standard chess carry only the test that skips it.
+template <int Us> [[gnu::noinline]] Move castle960(const Position& pos, int wing, Bitboard occ) {
+  constexpr int Them = Us ^ 24;
+  constexpr int R = Side<Us>::RankOffset;
+  const CastleHome& home = castle_home<Us>(pos);
+  const int k = home.king, r = home.rook[wing];
+  if (pos.castleCounter[k] != 0 || pos.castleCounter[r] != 0) return NO_MOVE;
+  const int king_to = (wing == KING_SIDE ? G1 : C1) + R, rook_to = (wing == KING_SIDE ? F1 : D1) + R;
+  const int low = std::min(std::min(k, r), std::min(king_to, rook_to));
+  const int high = std::max(std::max(k, r), std::max(king_to, rook_to));
+  const Bitboard span = (SetMask[high] << 1) - SetMask[low];
+  if (occ & span & ~(SetMask[k] | SetMask[r])) return NO_MOVE;
+  const int step = king_to > k ? 1 : -1;
+  for (int s = k;; s += step) {
+    if (attacked_by<Them>(pos, s)) return NO_MOVE;
+    if (s == king_to) break;
+  }
+  const SideBlock& them = side<Them>(pos);
+  if (r == B1 + R && ((them.rooks | them.queens) & SetMask[A1 + R])) return NO_MOVE;
+  return make_castling_word(k, king_to, r, true);
+}
+
 // Castling king side, then queen side, under the usual conditions.
 template <int Us> inline Move* emit_castling(Move* out, const Position& pos, Bitboard occ) {
   constexpr int Them = Us ^ 24;
   constexpr int R = Side<Us>::RankOffset;
+  if (pos.chess960) [[unlikely]] {
+    for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing)
+      if (const Move m = castle960<Us>(pos, wing, occ); m != NO_MOVE) *out++ = m;
+    return out;
+  }
   if (pos.castleCounter[E1 + R] != 0) return out;
   if (pos.castleCounter[H1 + R] == 0 && !(occ & (SetMask[F1 + R] | SetMask[G1 + R])) &&
       !attacked_by<Them>(pos, E1 + R) && !attacked_by<Them>(pos, F1 + R) && !attacked_by<Them>(pos, G1 + R))

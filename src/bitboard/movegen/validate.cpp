@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bitboard/movegen/emit.h"
+#include "core/fen_fields.h"
 #include "core/setup_text.h"
 
 namespace quenfel::bitboard {
@@ -33,8 +34,16 @@ template <int Us> int move_valid(const Position& pos, Move m) {
     case QUEEN:
       return x == pos.board[t] && !(Between[f][t] & occupancy(pos));
     default:  // king
+      if (is_special(m) && pos.chess960) [[unlikely]] {
+        constexpr int R = S::RankOffset;
+        const Bitboard occ = occupancy(pos);
+        return t == G1 + R ? castle960<Us>(pos, KING_SIDE, occ) == m
+                           : t == C1 + R && castle960<Us>(pos, QUEEN_SIDE, occ) == m;
+      }
       if (x != pos.board[t]) return 0;
-      if (KingDistance64[f][t] <= 1) return 1;
+      // (A castling word from a Chess960 game is no move here, whatever its distance.)
+      if (KingDistance64[f][t] <= 1) return !is_special(m);
+      if (raw(m) >> 24) return 0;
       {
         constexpr int R = S::RankOffset;
         if (pos.castleCounter[E1 + R] != 0) return 0;
@@ -143,23 +152,7 @@ const char* position_problem(const Position& pos) {
 }
 
 int drop_impossible_rights(Position& pos, const char* notes[5]) {
-  struct Right {
-    int king_home, rook_home, king, rook;
-    const char* note;
-  };
-  static constexpr Right rights[4] = {
-      {E1, H1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_K},
-      {E1, A1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_Q},
-      {E8, H8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_k},
-      {E8, A8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_q},
-  };
-  int n = 0;
-  for (const Right& r : rights) {
-    if (pos.castleCounter[r.king_home] != 0 || pos.castleCounter[r.rook_home] != 0) continue;
-    if (pos.board[r.king_home] == r.king && pos.board[r.rook_home] == r.rook) continue;
-    pos.castleCounter[r.rook_home] = 1;
-    notes[n++] = r.note;
-  }
+  int n = fen_fields::drop_contradicted_castling(pos, notes);
   if (pos.epSquare != NO_SQUARE) {
     const bool white = pos.sideToMove == WHITE;
     const int ep = pos.epSquare;

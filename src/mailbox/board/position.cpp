@@ -57,6 +57,24 @@ inline void list_move(Position& pos, int* list, int from, int to) {
   list[pos.listIndex[to]] = to;
 }
 
+// The rest of a castling once make_move (Back false) or unmake_move has done what every
+// move does (and the king's key in make_move): the rook, then the king. In Chess960 the
+// rook may start where the king ends or end where the king started, so the king is written
+// last. Out of line and called last, so that every other move keeps its registers.
+template <int Us, bool Back> [[gnu::noinline]] void finish_castling(Position& pos, Move m) {
+  constexpr int Rook = Us | ROOK;
+  SideBlock& own = side<Us>(pos);
+  const int f = from_sq(m), t = to_sq(m);
+  const int rook_from = castling_rook_from(m), rook_to = castling_rook_to(m);
+  if constexpr (!Back) pos.key ^= ZobristPiece[piece_kind(Rook)][rook_from] ^ ZobristPiece[piece_kind(Rook)][rook_to];
+  pos.board[Back ? rook_to : rook_from] = EMPTY;
+  pos.board[Back ? rook_from : rook_to] = Rook;
+  list_move(pos, own.rookList, Back ? rook_to : rook_from, Back ? rook_from : rook_to);
+  own.kingSquare = Back ? f : t;
+  pos.board[Back ? f : t] = Us | KING;
+  pos.castleCounter[f] += Back ? -1 : 1;
+}
+
 }  // namespace
 
 void init_zobrist() {
@@ -89,7 +107,14 @@ void set_start_position(Position& pos) {
   pos.lastCaptureSquare = 0;
   pos.ply = 0;
   pos.sideToMove = WHITE;
+  set_standard_castle_homes(pos);
   recompute_position(pos);
+}
+
+void set_standard_castle_homes(Position& pos) {
+  pos.castleHome[0] = STANDARD_CASTLE_HOME[0];
+  pos.castleHome[1] = STANDARD_CASTLE_HOME[1];
+  pos.chess960 = 0;
 }
 
 void recompute_position(Position& pos) {
@@ -215,16 +240,10 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
       }
     }
   } else if (type == KING) {
-    constexpr int King = Us | KING, Rook = Us | ROOK;
+    constexpr int King = Us | KING;
     pos.key ^= ZobristPiece[piece_kind(King)][f] ^ ZobristPiece[piece_kind(King)][t];
-    if (is_special(m)) {
-      const int rook_from = t > f ? t + 1 : t - 2;
-      const int rook_to = t > f ? t - 1 : t + 1;
-      pos.key ^= ZobristPiece[piece_kind(Rook)][rook_from] ^ ZobristPiece[piece_kind(Rook)][rook_to];
-      pos.board[rook_from] = EMPTY;
-      pos.board[rook_to] = Rook;
-      list_move(pos, own.rookList, rook_from, rook_to);
-    }
+    if (is_special(m)) [[unlikely]]
+      return finish_castling<Us, false>(pos, m);
     own.kingSquare = t;
     pos.board[t] = King;
     ++pos.castleCounter[f];
@@ -274,17 +293,11 @@ template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m
     ++own.pawnAttackCount[f + Up + 1];
     pos.board[f] = OwnPawn;
   } else if (type == KING) {
-    constexpr int Rook = Us | ROOK;
+    if (is_special(m)) [[unlikely]]
+      return finish_castling<Us, true>(pos, m);  // a castling captures nothing
     own.kingSquare = f;
     pos.board[f] = Us | KING;
     --pos.castleCounter[f];
-    if (is_special(m)) {
-      const int rook_from = t > f ? t + 1 : t - 2;
-      const int rook_to = t > f ? t - 1 : t + 1;
-      pos.board[rook_to] = EMPTY;
-      pos.board[rook_from] = Rook;
-      list_move(pos, own.rookList, rook_to, rook_from);
-    }
   } else {
     list_move(pos, list_of(own, type), t, f);
     pos.board[f] = Us | type;

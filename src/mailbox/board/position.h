@@ -9,7 +9,10 @@
 namespace quenfel::mailbox {
 
 // Move word: to bits 0-7, from 8-15, moving type 16-18, captured code 19-23,
-// promotion type 24-26, special (castling, en passant) bit 27. 0 is no move.
+// promotion type 24-26, special (castling, en passant) bit 27, and for a Chess960 castling
+// the file of its rook + 1 in bits 28-31 (0 on every other move: the rook of a standard
+// castling stands in the corner). 0 is no move. A castling is a king move to g1 or c1
+// (g8, c8) from wherever the king starts, so in Chess960 its origin may be its target.
 enum class Move : std::uint32_t {};
 constexpr Move NO_MOVE = Move(0);
 constexpr std::uint32_t MOVE_SPECIAL = 1u << 27;
@@ -32,6 +35,18 @@ constexpr Move make_move_word(int from, int to, int type, int captured = 0, int 
               static_cast<std::uint32_t>(type) << 16 | static_cast<std::uint32_t>(captured) << 19 |
               static_cast<std::uint32_t>(promotion) << 24 | (special ? MOVE_SPECIAL : 0u));
 }
+// Castling: the king from `from` to `to`, the rook from `rook` (a square of the same rank).
+constexpr Move make_castling_word(int from, int to, int rook, bool chess960) {
+  return Move(raw(make_move_word(from, to, KING, 0, 0, true)) |
+              (chess960 ? static_cast<std::uint32_t>((rook & 15) - 3) << 28 : 0u));
+}
+// Where the rook of a castling move comes from and goes to (f1 beside a king on g1, d1
+// beside one on c1).
+constexpr int castling_rook_from(Move m) {
+  if (const int file = static_cast<int>(raw(m) >> 28)) return (from_sq(m) & 0xf0) + file + 3;
+  return to_sq(m) > from_sq(m) ? to_sq(m) + 1 : to_sq(m) - 2;
+}
+constexpr int castling_rook_to(Move m) { return (to_sq(m) & 15) == 10 ? to_sq(m) - 1 : to_sq(m) + 1; }
 constexpr Move WHITE_CASTLE_SHORT = Move(0x0806484A);
 constexpr Move WHITE_CASTLE_LONG = Move(0x08064846);
 constexpr Move BLACK_CASTLE_SHORT = Move(0x0806B8BA);
@@ -54,6 +69,14 @@ struct SideBlock {
   int kingSquare;
 };
 
+// Where one side's castling king and rooks stood when the rights were given: a right is
+// alive while the castle counters of the king's square and of its rook's square are 0.
+// e1, h1, a1 (e8, h8, a8) in standard chess, and for a wing without a right.
+struct CastleHome {
+  int king;
+  int rook[2];  // KING_SIDE, QUEEN_SIDE
+};
+
 struct Position {
   using Move = mailbox::Move;  // the move word of this board
 
@@ -71,6 +94,8 @@ struct Position {
   Key materialKey;
   SideBlock white;
   SideBlock black;
+  CastleHome castleHome[2];  // White, Black
+  int chess960;              // a home above is not a standard one: castling by the Chess960 rules
 };
 
 constexpr int NO_SQUARE = 0;
@@ -82,6 +107,13 @@ template <int Us> inline SideBlock& side(Position& pos) {
 template <int Us> inline const SideBlock& side(const Position& pos) {
   if constexpr (Us == WHITE) return pos.white; else return pos.black;
 }
+
+template <int Us> inline const CastleHome& castle_home(const Position& pos) {
+  return pos.castleHome[Us == WHITE ? 0 : 1];
+}
+// The homes of standard chess, White's and Black's, and setting them (without Chess960 castling).
+inline constexpr CastleHome STANDARD_CASTLE_HOME[2] = {{E1, {H1, A1}}, {E8, {H8, A8}}};
+void set_standard_castle_homes(Position& pos);
 
 struct UndoRecord {
   int epSquare;

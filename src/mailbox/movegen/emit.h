@@ -2,6 +2,7 @@
 // constant (the direction is a template argument, so every ray and step is its own unrolled
 // piece of code) and the per-colour square constants. Internal to the mailbox generators.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "mailbox/movegen/movegen.h"
@@ -102,6 +103,32 @@ template <int Us> struct Home {
   static constexpr Move LONG = W ? WHITE_CASTLE_LONG : BLACK_CASTLE_LONG;
 };
 
+// Chess960 castling to one wing: the king from its home to g1 (c1), the rook from its home
+// to f1 (d1), while the counters of both homes are 0. Every square from either piece to
+// its destination holds nothing but these two; the king's square, the squares it passes
+// and its target are not attacked; and a rook leaving b1 for d1 does not open the rank
+// between a rook or queen on a1 and the king arriving on c1. NO_MOVE when any of it fails.
+// Out of line: the generators of standard chess carry only the test that skips it.
+template <int Us> [[gnu::noinline]] Move castle960(const Position& pos, int wing) {
+  using Sq = Home<Us>;
+  constexpr int Them = opposite(Us);
+  const CastleHome& home = castle_home<Us>(pos);
+  const int k = home.king, r = home.rook[wing];
+  if (pos.castleCounter[k] != 0 || pos.castleCounter[r] != 0) return NO_MOVE;
+  const int king_to = wing == KING_SIDE ? Sq::G : Sq::C, rook_to = wing == KING_SIDE ? Sq::F : Sq::D;
+  const int low = std::min(std::min(k, r), std::min(king_to, rook_to));
+  const int high = std::max(std::max(k, r), std::max(king_to, rook_to));
+  for (int s = low; s <= high; ++s)
+    if (s != k && s != r && pos.board[s] != EMPTY) return NO_MOVE;
+  const int step = king_to > k ? 1 : -1;
+  for (int s = k;; s += step) {
+    if (attacked_by<Them>(pos, s)) return NO_MOVE;
+    if (s == king_to) break;
+  }
+  if (r == Sq::B && (pos.board[Sq::A] == (Them | ROOK) || pos.board[Sq::A] == (Them | QUEEN))) return NO_MOVE;
+  return make_castling_word(k, king_to, r, true);
+}
+
 // Castling under the generators' conditions: the king-home and rook-home counters carry the
 // right; the squares between king and rook are empty; the king's square, the square it
 // crosses and its target are not attacked (b1/b8 may be). Short first, then long.
@@ -110,6 +137,11 @@ template <int Us> inline void castles(const Position& pos, Move*& out) {
   constexpr int Them = opposite(Us);
   const int* b = pos.board;
   const int* c = pos.castleCounter;
+  if (pos.chess960) [[unlikely]] {
+    for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing)
+      if (const Move m = castle960<Us>(pos, wing); m != NO_MOVE) *out++ = m;
+    return;
+  }
   if (c[Sq::E] != 0) return;
   if (c[Sq::H] == 0 && b[Sq::F] == EMPTY && b[Sq::G] == EMPTY && !attacked_by<Them>(pos, Sq::E) &&
       !attacked_by<Them>(pos, Sq::F) && !attacked_by<Them>(pos, Sq::G))

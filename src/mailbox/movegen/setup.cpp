@@ -1,6 +1,7 @@
 // Checks for positions that come from outside (FEN): what the engine cannot hold is
 // rejected, castling and en-passant rights the board contradicts are dropped.
 #include "mailbox/movegen/emit.h"
+#include "core/fen_fields.h"
 #include "core/setup_text.h"
 
 namespace quenfel::mailbox {
@@ -62,24 +63,7 @@ const char* position_problem(const Position& pos) {
 }
 
 int drop_impossible_rights(Position& pos, const char* notes[5]) {
-  struct Right {
-    int king_home, rook_home, king, rook;
-    const char* note;
-  };
-  static constexpr Right rights[4] = {
-      {E1, H1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_K},
-      {E1, A1, WHITE_KING, WHITE_ROOK, setup_text::CASTLE_Q},
-      {E8, H8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_k},
-      {E8, A8, BLACK_KING, BLACK_ROOK, setup_text::CASTLE_q},
-  };
-  int n = 0;
-  for (const Right& r : rights) {
-    int* c = pos.castleCounter;
-    if (c[r.king_home] != 0 || c[r.rook_home] != 0) continue;  // no such right
-    if (pos.board[r.king_home] == r.king && pos.board[r.rook_home] == r.rook) continue;
-    c[r.rook_home] = 1;  // ends this right only; the other side's rook keeps its own
-    notes[n++] = r.note;
-  }
+  int n = fen_fields::drop_contradicted_castling(pos, notes);
   if (const int e = pos.epSquare) {
     // White to move: e on the 6th rank with a black pawn on the 5th in front of it, e empty.
     const bool white = pos.sideToMove == WHITE;

@@ -46,8 +46,12 @@ template <int Us> int move_valid(const Position& pos, Move m) {
     case QUEEN:
       return b[f] == (Us | QUEEN) && x == b[t] && path_open(b, t, f, QueenStep[t - f]);
     case KING: {
-      if (b[f] != (Us | KING) || x != b[t]) return 0;
+      if (b[f] != (Us | KING)) return 0;
+      if (is_special(m) && pos.chess960) [[unlikely]]
+        return t == Sq::G ? castle960<Us>(pos, KING_SIDE) == m : t == Sq::C && castle960<Us>(pos, QUEEN_SIDE) == m;
+      if (x != b[t]) return 0;
       if (!is_special(m)) return 1;
+      if (raw(m) >> 28) return 0;  // a Chess960 castling, from another game
       const int* c = pos.castleCounter;
       if (c[Sq::E] != 0) return 0;
       int pass;
