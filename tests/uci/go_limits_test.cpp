@@ -124,8 +124,11 @@ TEST(GoLimits, MateFindsHeldMatesAndStops) {
       for (const auto& l : lines) {
         if (field(l, "score") == "mate") {
           const auto w = words(l);
-          for (std::size_t i = 0; i + 2 < w.size(); ++i)
-            if (w[i] == "score") EXPECT_GT(std::stoi(w[i + 2]), 0) << program << ": " << l;
+          for (std::size_t i = 0; i + 2 < w.size(); ++i) {
+            if (w[i] == "score") {
+              EXPECT_GT(std::stoi(w[i + 2]), 0) << program << ": " << l;
+            }
+          }
         }
       }
     }
@@ -144,8 +147,12 @@ void expect_only_listed(const Lines& lines, const std::set<std::string>& listed,
   ASSERT_FALSE(lines.empty()) << what;
   EXPECT_EQ(listed.count(words(lines.back())[1]), 1u) << what << ": " << lines.back();
   for (const auto& l : lines) {
-    if (!field(l, "currmove").empty()) EXPECT_EQ(listed.count(field(l, "currmove")), 1u) << what << ": " << l;
-    if (!field(l, "pv").empty()) EXPECT_EQ(listed.count(field(l, "pv")), 1u) << what << ": " << l;
+    if (!field(l, "currmove").empty()) {
+      EXPECT_EQ(listed.count(field(l, "currmove")), 1u) << what << ": " << l;
+    }
+    if (!field(l, "pv").empty()) {
+      EXPECT_EQ(listed.count(field(l, "pv")), 1u) << what << ": " << l;
+    }
   }
 }
 
@@ -176,7 +183,9 @@ TEST(GoLimits, SearchmovesSearchesOnlyTheListedMoves) {
   const Lines lines = search(e, "position startpos", "go depth 8 searchmoves g1f3 d2d4");
   expect_only_listed(lines, {"g1f3", "d2d4"}, "MultiPV 3");
   std::set<std::string> indices;
-  for (const auto& l : lines) if (!field(l, "multipv").empty()) indices.insert(field(l, "multipv"));
+  for (const auto& l : lines) {
+    if (!field(l, "multipv").empty()) indices.insert(field(l, "multipv"));
+  }
   EXPECT_EQ(indices, (std::set<std::string>{"1", "2"}));
 }
 
@@ -197,7 +206,7 @@ std::string without_time(const std::string& line) {
 Lines timeless(const Lines& lines) {
   Lines out;
   for (const auto& l : lines)
-    if (l.rfind("info currmove", 0) != 0) out.push_back(without_time(l));  // currmove lines come by the clock
+    if (field(l, "currmove").empty()) out.push_back(without_time(l));  // currmove lines come by the clock
   return out;
 }
 
