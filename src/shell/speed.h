@@ -13,17 +13,22 @@
 namespace quenfel::shell {
 
 // Leaves of the legal move tree below pos; depth below 2 counts the legal moves.
-template <int Us, class B> std::uint64_t count_legal(typename B::Position& pos, int depth) {
+template <int Us, class B> [[gnu::flatten]] std::uint64_t count_legal(typename B::Position& pos, int depth) {
   constexpr int Them = opposite(Us);
   typename B::Move list[MAX_MOVES];
   typename B::UndoRecord undo;
   const int n = gen_all<Us>(pos, list);
+  // Out of check, a move of a piece that is not pinned (no king move, no en passant) cannot
+  // leave the king attacked: the attack test after the move is needed only for the others.
+  const auto exposed = in_check<Us>(pos) ? ~decltype(pinned_pieces<Us>(pos)){} : pinned_pieces<Us>(pos);
   std::uint64_t count = 0;
   for (int i = 0; i < n; ++i) {
-    make_move<Us>(pos, undo, list[i]);
-    if (!attacked_by<Them>(pos, side<Us>(pos).kingSquare))
+    const auto m = list[i];
+    make_move<Us>(pos, undo, m);
+    const bool safe = moving_type(m) != KING && !is_special(m) && !(exposed >> from_sq(m) & 1);
+    if (safe || !attacked_by<Them>(pos, side<Us>(pos).kingSquare))
       count += depth < 2 ? 1 : count_legal<Them, B>(pos, depth - 1);
-    unmake_move<Us>(pos, undo, list[i]);
+    unmake_move<Us>(pos, undo, m);
   }
   return count;
 }

@@ -139,8 +139,8 @@ void recompute_position(Position& pos);
 // Make and unmake of a generated move. NO_MOVE passes the turn: the key history gets the
 // position's key, the side to move and its key change, and as after every move rule50 counts
 // one more and the en-passant and last-capture squares are cleared; the board stays.
-template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m);
-template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m);
+template <int Us> inline void make_move(Position& pos, UndoRecord& undo, Move m);
+template <int Us> inline void unmake_move(Position& pos, const UndoRecord& undo, Move m);
 inline constexpr auto make_white_move = make_move<WHITE>;
 inline constexpr auto make_black_move = make_move<BLACK>;
 
@@ -168,3 +168,6 @@ int history_index(const Position& pos, Move m);
 constexpr std::uint32_t preorder_key(Move m) { return raw(m) & 0xfffu; }
 
 }  // namespace quenfel::bitboard
+
+// The definitions of make_move and unmake_move, inline.
+#include "bitboard/board/make.h"

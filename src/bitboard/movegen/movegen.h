@@ -99,6 +99,22 @@ template <int Us> inline bool in_check(const Position& pos) {
   return attacked_by<opposite(Us)>(pos, side<Us>(pos).kingSquare) != 0;
 }
 
+// Us's pieces that stand alone between their king and an enemy slider on the slider's line:
+// only these can uncover an attack on their king by moving (a king move or en passant aside).
+template <int Us> inline Bitboard pinned_pieces(const Position& pos) {
+  const SideBlock& them = side<opposite(Us)>(pos);
+  const int k = side<Us>(pos).kingSquare;
+  const Bitboard occ = occupancy(pos);
+  Bitboard snipers = (BishopEmptyAttacks[k] & (them.bishops | them.queens)) |
+                     (RookEmptyAttacks[k] & (them.rooks | them.queens));
+  Bitboard pinned = 0;
+  while (snipers) {
+    const Bitboard between = Between[k][pop_lsb(snipers)] & occ;
+    if (between && !(between & (between - 1))) pinned |= between;
+  }
+  return pinned & side<Us>(pos).all;
+}
+
 // Position checks for input from outside (FEN). position_problem returns nullptr when the
 // engine can hold the position, else a short description of the first problem found:
 // not exactly one king per side, a pawn on the first or last rank, material no game can
