@@ -122,7 +122,17 @@ inline int pop_lsb(Bitboard& b) {
 // it) and for the others, and the loader picks the one the processor runs. GCC is also told
 // to inline everything the function calls, so that the counts inside are part of the
 // clones (clang refuses flatten beside target_clones and inlines them by itself).
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__POPCNT__) && defined(__has_attribute)
+// Not under ThreadSanitizer: the loader runs the chooser before the sanitizer's runtime is
+// up, and the chooser's instrumented code then crashes the program at start.
+#if defined(__SANITIZE_THREAD__)
+#define QUENFEL_NO_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUENFEL_NO_CLONES
+#endif
+#endif
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__POPCNT__) && defined(__has_attribute) && \
+    !defined(QUENFEL_NO_CLONES)
 #if __has_attribute(target_clones) && defined(__clang__)
 #define QUENFEL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #elif __has_attribute(target_clones)
