@@ -8,6 +8,14 @@
 
 namespace quenfel::eval {
 
+// The shelter of each side's king (evaluate_flow.h) at the square it was last computed for,
+// kept in the pawn entry: it reads only the pawns and the king's square, and the king seldom
+// moves while the pawns stand. Square -1: not computed under this pawn structure.
+struct ShelterMemo {
+  std::int16_t square[2] = {-1, -1};  // White, Black
+  std::int16_t value[2] = {0, 0};
+};
+
 template <class Entry, int Bits> struct Cache {
   static constexpr int SIZE = 1 << Bits;
   Entry entries[SIZE];

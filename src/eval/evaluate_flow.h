@@ -15,6 +15,7 @@
 //   template <int Us> int attackers(), weight()   what pieces() counted against the enemy king
 //   template <int Us> int king_square()
 //   template <int Us> int king_shelter(int sq)
+//   ShelterMemo& shelter_memo()       the probed pawn entry's memo of the kings' shelters
 //   int castle_counter(int sq)
 //   template <int Us> int castle_king(), castle_rook(int wing)   the castle homes of Us
 //   TermScore kings()                the two kings' square values
@@ -24,6 +25,7 @@
 #include <algorithm>
 
 #include "core/types.h"
+#include "eval/cache.h"
 #include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "eval/terms.h"
@@ -36,7 +38,14 @@ namespace quenfel::eval {
 template <int Us, class R> inline int castled_shelter(R& r) {
   constexpr int Mirror = Us == WHITE ? 0 : 56;
   const int g = R::sq(sq64("g1") ^ Mirror), b = R::sq(sq64("b1") ^ Mirror);
-  const int current = r.template king_shelter<Us>(r.template king_square<Us>());
+  constexpr int i = Us == WHITE ? 0 : 1;
+  const int k = r.template king_square<Us>();
+  ShelterMemo& memo = r.shelter_memo();
+  if (memo.square[i] != k) {
+    memo.square[i] = static_cast<std::int16_t>(k);
+    memo.value[i] = static_cast<std::int16_t>(r.template king_shelter<Us>(k));
+  }
+  const int current = memo.value[i];
   int best = current;
   if (r.castle_counter(r.template castle_king<Us>()) == 0) {
     if (r.castle_counter(r.template castle_rook<Us>(KING_SIDE)) == 0) best = std::min(best, r.template king_shelter<Us>(g));

@@ -4,9 +4,11 @@
 // and the king-attack counts that the board's pieces() leaves behind. A board's reader
 // derives from ReaderBase and adds what only it can read.
 #pragma once
+#include <cstdint>
 #include <utility>
 
 #include "core/types.h"
+#include "eval/cache.h"
 #include "eval/eval_terms.h"
 
 namespace quenfel::eval {
@@ -37,13 +39,17 @@ template <class Position, class MaterialTable, class PawnTable> class ReaderBase
     return mt_.probe(pos_.materialKey, [this](MaterialEntry& e) { compute_material(pos_, e); });
   }
   TermScore pawns() {
-    pe_ = &pt_.probe(pos_.pawnKey, [this](PawnEntry& e) { compute_pawns(pos_, e); });
+    pe_ = &pt_.probe(pos_.pawnKey, [this](PawnEntry& e) {
+      compute_pawns(pos_, e);
+      e.shelter = ShelterMemo{};
+    });
     return {pe_->mg, pe_->eg};
   }
   bool white_to_move() const { return pos_.sideToMove == WHITE; }
   template <int Us> int attackers() const { return w_.attackers[Index<Us>]; }
   template <int Us> int weight() const { return w_.weight[Index<Us>]; }
   template <int Us> int king_square() const { return side<Us>(pos_).kingSquare; }
+  ShelterMemo& shelter_memo() { return pe_->shelter; }
   int castle_counter(int sq) const { return pos_.castleCounter[sq]; }
   // Where the castling king and rooks of Us started (e1, h1, a1 but in Chess960).
   template <int Us> int castle_king() const { return pos_.castleHome[Index<Us>].king; }
@@ -53,7 +59,7 @@ template <class Position, class MaterialTable, class PawnTable> class ReaderBase
   const Position& pos_;
   MaterialTable& mt_;
   PawnTable& pt_;
-  const PawnEntry* pe_ = nullptr;  // set by pawns(), which comes before the terms that read it
+  PawnEntry* pe_ = nullptr;  // set by pawns(), which comes before the terms that read it
   PieceWork w_;
 };
 

@@ -101,6 +101,31 @@ TEST(BitboardEval, MaterialEntryDependsOnThePositionAlone) {
   EXPECT_EQ(kings.black_scale, 2);
 }
 
+// The pawn entry keeps each king's shelter for the square it was computed on: the same pawns
+// with the kings on other squares, and back again, evaluate through one used cache as on
+// fresh ones (both sides attack, so both shelters count), on both boards.
+TEST(BitboardEval, ShelterKeptWithThePawnsFollowsTheKing) {
+  const char* fens[] = {
+      "r1bq1rk1/pp3ppp/2n2n2/3p4/3P4/2N2N1P/PP3PP1/R1BQ1RK1 w - -",
+      "r1bq1rk1/pp3ppp/2n2n2/3p4/3P4/2N2N1P/PP3PP1/R1BQ1R1K w - -",
+      "r1bq1rk1/pp3ppp/2n2n2/3p4/3P4/2N2N1P/PP3PP1/R1BQKR2 w - -",
+      "r1bq1r1k/pp3ppp/2n2n2/3p4/3P4/2N2N1P/PP3PP1/R1BQ1RK1 b - -",
+      "r1bq1rk1/pp3ppp/2n2n2/3p4/3P4/2N2N1P/PP3PPK/R1BQ1R2 b - -",
+      "r1bq1rk1/pp3ppp/2n2n2/3p4/3P4/2N2N1P/PP3PP1/R1BQ1RK1 w - -",
+  };
+  Caches used;
+  for (const char* fen : fens) {
+    SCOPED_TRACE(fen);
+    auto pos = bitboard_from_fen(fen);
+    auto mailbox_pos = mailbox_from_fen(fen);
+    Caches fresh;
+    const int value = bb::evaluate(*pos, *fresh.bb_material, *fresh.bb_pawns, -MATE, MATE);
+    EXPECT_EQ(bb::evaluate(*pos, *used.bb_material, *used.bb_pawns, -MATE, MATE), value);
+    EXPECT_EQ(mb::evaluate(*mailbox_pos, *fresh.mb_material, *fresh.mb_pawns, -MATE, MATE), value);
+    EXPECT_EQ(mb::evaluate(*mailbox_pos, *used.mb_material, *used.mb_pawns, -MATE, MATE), value);
+  }
+}
+
 TEST(BitboardEval, PawnEntries) {
   init_tables_once();
   bb::PawnEntry e{};

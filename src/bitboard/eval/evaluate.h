@@ -35,6 +35,7 @@ struct PawnEntry : WholeKey {
   std::int16_t eg;
   Bitboard white_passers;
   Bitboard black_passers;
+  eval::ShelterMemo shelter;
 };
 
 struct MaterialTable : eval::Cache<MaterialEntry, 14> {};

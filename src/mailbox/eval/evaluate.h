@@ -43,6 +43,7 @@ struct PawnEntry : KeyHalves {
   std::uint8_t black_passers[8];
   std::uint8_t white_home_pawns;
   std::uint8_t black_home_pawns;
+  eval::ShelterMemo shelter;
 };
 
 struct MaterialTable : eval::Cache<MaterialEntry, 17> {};
