@@ -107,6 +107,7 @@ concept BoardSide = requires(typename B::Position& pos, const typename B::Positi
   { in_check<Us>(cpos) } -> std::same_as<bool>;
   make_move<Us>(pos, undo, m);
   unmake_move<Us>(pos, cundo, m);
+  { key_after<Us>(cpos, m) } -> std::same_as<Key>;  // the key after m, for prefetching
   make_null_move<Us>(pos, nundo);
   unmake_null_move<Us>(pos, cnundo);
   // Exchange evaluation and the tests the picker and the extensions use.

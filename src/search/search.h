@@ -187,6 +187,9 @@ int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, i
   typename B::UndoRecord undo;
   int ratio = HISTORY_RATIO_FULL;
   for (Move m = pick_next<Us>(ctx, mp, ratio); m != Move{}; m = pick_next<Us>(ctx, mp, ratio)) {
+    // The child's table bucket is on its way while the move is looked at and made (a child
+    // of the last ply is most often a quiescence node, which does not probe).
+    if (depth > ONE_PLY) tt.prefetch(key_after<Us>(pos, m));
     const int check = gives_check<Us>(pos, m);
     int ext = check ? ONE_PLY : 0;
     bool reduced = false;

@@ -38,7 +38,6 @@ constexpr auto relaxed = std::memory_order_relaxed;
 // A store's bound at the edge of the score range (-MATE or MATE) is no bound.
 constexpr bool is_lower_bound(int lower) { return lower > -MATE; }
 constexpr bool is_upper_bound(int upper) { return upper < MATE; }
-constexpr int BUCKET = 4;  // entries a key may occupy, from its index on
 
 // Memory for the entries. On Linux a table of 2 MB or more is aligned to 2 MB pages and
 // offered to the kernel for transparent huge pages: the probes land anywhere in the table,

@@ -51,6 +51,13 @@ class TransTable {
   bool probe(Key key, TTProbe& out);
   // The stored move of the position's entry, 0 when there is none; the age is left alone.
   std::uint32_t probe_move(Key key) const;
+  // Asks for the cache lines of key's bucket ahead of its probe.
+  void prefetch(Key key) const {
+    if (entries_ == nullptr) return;
+    const Entry* bucket = entries_ + (static_cast<std::uint32_t>(key) & mask_);
+    __builtin_prefetch(bucket);
+    __builtin_prefetch(reinterpret_cast<const char*>(bucket + BUCKET) - 1);
+  }
   // Reads the entry at an array index (tests and diagnostics).
   TTProbe entry_at(std::size_t index) const;
 
@@ -62,6 +69,8 @@ class TransTable {
   bool allocated() const { return entries_ != nullptr; }
 
  private:
+  static constexpr int BUCKET = 4;  // entries a key may occupy, from its index on
+
   // lock: the full 64-bit key. data: move | lower << 32 | upper << 48 (16-bit two's
   // complement). info: move_depth | lower_depth << 8 | upper_depth << 16 | max_depth << 24
   // | age << 32.

@@ -47,17 +47,27 @@ inline std::string diff(const std::vector<std::uint32_t>& a, const std::vector<s
     EXPECT_TRUE(mw == bw) << what << " in " << fen << diff(mw, bw);                                   \
   } while (0)
 
-// Does the mover's move m check the enemy king: made, tested, unmade.
+// Does the mover's move m check the enemy king: made, tested, unmade. On the way, the key
+// the search prefetches for the child (key_after) is the child's key for every move but
+// castling, en passant, promotions and a double step that leaves an en-passant square.
 template <int Us> bool checks_after(mb::Position& pos, mb::Move m) {
   mb::UndoRecord undo;
+  const Key predicted = mb::key_after<Us>(pos, m);
   mb::make_move<Us>(pos, undo, m);
+  if (!mb::is_special(m) && mb::promotion_type(m) == 0 && pos.epSquare == 0) {
+    EXPECT_EQ(predicted, mb::full_key(pos)) << "mailbox key_after of move " << mb::raw(m);
+  }
   const bool r = mb::attacked_by<Us>(pos, mb::side<opposite(Us)>(pos).kingSquare) != 0;
   mb::unmake_move<Us>(pos, undo, m);
   return r;
 }
 template <int Us> bool checks_after(bb::Position& pos, bb::Move m) {
   bb::UndoRecord undo;
+  const Key predicted = bb::key_after<Us>(pos, m);
   bb::make_move<Us>(pos, undo, m);
+  if (!bb::is_special(m) && bb::promotion_type(m) == 0 && pos.epSquare == bb::NO_SQUARE) {
+    EXPECT_EQ(predicted, bb::full_key(pos)) << "bitboard key_after of move " << bb::raw(m);
+  }
   const bool r = bb::attacked_by<Us>(pos, bb::side<opposite(Us)>(pos).kingSquare) != 0;
   bb::unmake_move<Us>(pos, undo, m);
   return r;
