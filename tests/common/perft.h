@@ -3,59 +3,19 @@
 #include <cstdint>
 #include <ostream>
 
-#include "mailbox/board/position.h"
-#include "mailbox/movegen/movegen.h"
+#include <string>
+#include <vector>
+
+#include "common/board_perft.h"
+#include "mailbox/board.h"
 
 namespace quenfel::testing {
 
-// Through the legal list (the root search and move text use it); depth 1 counts the list.
-template <int Us> std::uint64_t perft_legal(mailbox::Position& pos, int depth) {
-  mailbox::Move list[MAX_MOVES];
-  const int n = mailbox::legal_moves<Us>(pos, list);
-  if (depth <= 1) return depth == 1 ? static_cast<std::uint64_t>(n) : 1;
-  std::uint64_t nodes = 0;
-  for (int i = 0; i < n; ++i) {
-    mailbox::UndoRecord undo;
-    mailbox::make_move<Us>(pos, undo, list[i]);
-    nodes += perft_legal<opposite(Us)>(pos, depth - 1);
-    mailbox::unmake_move<Us>(pos, undo, list[i]);
-  }
-  return nodes;
-}
-
-// The way the search meets moves: evasions when in check, else captures and quiet moves
-// filtered by the picker's legality test.
-template <int Us> int staged_legal_moves(mailbox::Position& pos, mailbox::Move* list) {
-  if (mailbox::in_check<Us>(pos)) return mailbox::gen_evasions<Us>(pos, list);
-  mailbox::Move pseudo[MAX_MOVES];
-  int n = mailbox::gen_captures<Us>(pos, pseudo);
-  n += mailbox::gen_quiets<Us>(pos, pseudo + n);
-  int count = 0;
-  for (int i = 0; i < n; ++i)
-    if (mailbox::pseudo_legal_is_legal<Us>(pos, pseudo[i])) list[count++] = pseudo[i];
-  return count;
-}
-
-template <int Us> std::uint64_t perft_staged(mailbox::Position& pos, int depth) {
-  mailbox::Move list[MAX_MOVES];
-  const int n = staged_legal_moves<Us>(pos, list);
-  if (depth <= 1) return depth == 1 ? static_cast<std::uint64_t>(n) : 1;
-  std::uint64_t nodes = 0;
-  for (int i = 0; i < n; ++i) {
-    mailbox::UndoRecord undo;
-    mailbox::make_move<Us>(pos, undo, list[i]);
-    nodes += perft_staged<opposite(Us)>(pos, depth - 1);
-    mailbox::unmake_move<Us>(pos, undo, list[i]);
-  }
-  return nodes;
-}
-
-inline std::uint64_t perft_legal(mailbox::Position& pos, int depth) {
-  return pos.sideToMove == WHITE ? perft_legal<WHITE>(pos, depth) : perft_legal<BLACK>(pos, depth);
-}
-inline std::uint64_t perft_staged(mailbox::Position& pos, int depth) {
-  return pos.sideToMove == WHITE ? perft_staged<WHITE>(pos, depth) : perft_staged<BLACK>(pos, depth);
-}
+// Through the legal list (the root search and move text use it), and the way the search
+// meets moves (evasions when in check, else captures and quiet moves filtered by the
+// picker's legality test); depth 1 counts the list.
+inline std::uint64_t perft_legal(mailbox::Position& pos, int depth) { return board_perft<MailboxBoard>(pos, depth, false); }
+inline std::uint64_t perft_staged(mailbox::Position& pos, int depth) { return board_perft<MailboxBoard>(pos, depth, true); }
 
 struct PerftCase {
   const char* name;
@@ -117,5 +77,16 @@ inline constexpr PerftCase PERFT_TABLE[] = {
 
 // Counts up to this size run in the fast suite; the deeper ones in the slow one.
 inline constexpr std::uint64_t FAST_PERFT_LIMIT = 5'000'000;
+
+// The cases of the fast suite (deep false) or of the slow one, and their names in listings.
+inline std::vector<PerftCase> perft_table_cases(bool deep) {
+  std::vector<PerftCase> cases;
+  for (const PerftCase& c : PERFT_TABLE)
+    if ((c.nodes > FAST_PERFT_LIMIT) == deep) cases.push_back(c);
+  return cases;
+}
+template <class Info> std::string perft_case_name(const Info& info) {
+  return std::string(info.param.name) + "_depth" + std::to_string(info.param.depth);
+}
 
 }  // namespace quenfel::testing

@@ -15,17 +15,6 @@ using namespace quenfel::testing;
 
 namespace {
 
-std::vector<PerftCase> fast_cases() {
-  std::vector<PerftCase> cases;
-  for (const PerftCase& c : PERFT_TABLE)
-    if (c.nodes <= FAST_PERFT_LIMIT) cases.push_back(c);
-  return cases;
-}
-
-std::string case_name(const ::testing::TestParamInfo<PerftCase>& info) {
-  return std::string(info.param.name) + "_depth" + std::to_string(info.param.depth);
-}
-
 class Perft : public ::testing::TestWithParam<PerftCase> {
  protected:
   void SetUp() override {
@@ -40,6 +29,7 @@ TEST_P(Perft, LegalList) { EXPECT_EQ(perft_legal(*pos_, GetParam().depth), GetPa
 
 TEST_P(Perft, SearchGenerators) { EXPECT_EQ(perft_staged(*pos_, GetParam().depth), GetParam().nodes); }
 
-INSTANTIATE_TEST_SUITE_P(Reference, Perft, ::testing::ValuesIn(fast_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Reference, Perft, ::testing::ValuesIn(perft_table_cases(false)),
+                         perft_case_name<::testing::TestParamInfo<PerftCase>>);
 
 }  // namespace

@@ -14,17 +14,6 @@ using namespace quenfel::testing;
 
 namespace {
 
-std::vector<PerftCase> deep_cases() {
-  std::vector<PerftCase> cases;
-  for (const PerftCase& c : PERFT_TABLE)
-    if (c.nodes > FAST_PERFT_LIMIT) cases.push_back(c);
-  return cases;
-}
-
-std::string case_name(const ::testing::TestParamInfo<PerftCase>& info) {
-  return std::string(info.param.name) + "_depth" + std::to_string(info.param.depth);
-}
-
 class DeepPerft : public ::testing::TestWithParam<PerftCase> {
  protected:
   void SetUp() override {
@@ -39,6 +28,7 @@ TEST_P(DeepPerft, LegalList) { EXPECT_EQ(perft_legal(*pos_, GetParam().depth), G
 
 TEST_P(DeepPerft, SearchGenerators) { EXPECT_EQ(perft_staged(*pos_, GetParam().depth), GetParam().nodes); }
 
-INSTANTIATE_TEST_SUITE_P(Reference, DeepPerft, ::testing::ValuesIn(deep_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Reference, DeepPerft, ::testing::ValuesIn(perft_table_cases(true)),
+                         perft_case_name<::testing::TestParamInfo<PerftCase>>);
 
 }  // namespace
