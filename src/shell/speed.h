@@ -20,7 +20,7 @@ template <int Us, class B> [[gnu::flatten]] std::uint64_t count_legal(typename B
   const int n = gen_all<Us>(pos, list);
   // Out of check, a move of a piece that is not pinned (no king move, no en passant) cannot
   // leave the king attacked: the attack test after the move is needed only for the others.
-  const auto exposed = in_check<Us>(pos) ? ~decltype(pinned_pieces<Us>(pos)){} : pinned_pieces<Us>(pos);
+  const std::uint64_t exposed = in_check<Us>(pos) ? ~std::uint64_t{0} : pinned_pieces<Us>(pos);
   std::uint64_t count = 0;
   for (int i = 0; i < n; ++i) {
     const auto m = list[i];
