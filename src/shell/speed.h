@@ -12,8 +12,11 @@
 
 namespace quenfel::shell {
 
-// Leaves of the legal move tree below pos; depth below 2 counts the legal moves.
-template <int Us, class B> [[gnu::flatten]] std::uint64_t count_legal(typename B::Position& pos, int depth) {
+// Leaves of the legal move tree below pos; depth below 2 counts the legal moves. The last
+// ply has a loop of its own (no recursion in it, so that make and unmake keep their values
+// in registers); it makes, tests and unmakes every move just the same.
+template <int Us, class B, bool Leaf>
+[[gnu::flatten, gnu::noinline]] std::uint64_t count_legal_node(typename B::Position& pos, int depth) {
   constexpr int Them = opposite(Us);
   typename B::Move list[MAX_MOVES];
   typename B::UndoRecord undo;
@@ -26,11 +29,17 @@ template <int Us, class B> [[gnu::flatten]] std::uint64_t count_legal(typename B
     const auto m = list[i];
     make_move<Us>(pos, undo, m);
     const bool safe = moving_type(m) != KING && !is_special(m) && !(exposed >> from_sq(m) & 1);
-    if (safe || !attacked_by<Them>(pos, side<Us>(pos).kingSquare))
-      count += depth < 2 ? 1 : count_legal<Them, B>(pos, depth - 1);
+    if (safe || !attacked_by<Them>(pos, side<Us>(pos).kingSquare)) {
+      if constexpr (Leaf) count++;
+      else count += depth > 2 ? count_legal_node<Them, B, false>(pos, depth - 1)
+                              : count_legal_node<Them, B, true>(pos, 1);
+    }
     unmake_move<Us>(pos, undo, m);
   }
   return count;
+}
+template <int Us, class B> std::uint64_t count_legal(typename B::Position& pos, int depth) {
+  return depth < 2 ? count_legal_node<Us, B, true>(pos, depth) : count_legal_node<Us, B, false>(pos, depth);
 }
 
 // The same tree as the move picker hands it out (no legality test of its own).
