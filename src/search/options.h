@@ -22,6 +22,8 @@ inline constexpr SpinOption THREADS_OPTION{"Threads", 1, 1, 4};   // the main th
 inline constexpr SpinOption MULTIPV_OPTION{"MultiPV", 1, 1, 8};   // lines searched and reported (quenfel32)
 inline constexpr CheckOption PONDER_OPTION{"Ponder", true};       // only shown to the GUI
 inline constexpr CheckOption CHESS960_OPTION{"UCI_Chess960", false};  // FEN rights by rook file, castling as king takes rook
+inline constexpr CheckOption LIMIT_STRENGTH_OPTION{"UCI_LimitStrength", false};  // play at UCI_Elo
+inline constexpr SpinOption ELO_OPTION{"UCI_Elo", 1350, 1350, 2850};  // the level, on Stockfish's scale
 
 // The values in force, written by the command loop only.
 struct Options {
@@ -30,6 +32,8 @@ struct Options {
   int multipv_count = MULTIPV_OPTION.default_value;
   bool ponder = PONDER_OPTION.default_value;
   bool chess960 = CHESS960_OPTION.default_value;
+  bool limit_strength = LIMIT_STRENGTH_OPTION.default_value;
+  int elo = ELO_OPTION.default_value;
 };
 
 }  // namespace quenfel
