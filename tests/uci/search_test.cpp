@@ -439,17 +439,18 @@ TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
 // when it ends before iteration 6, where the reports begin; the line's pv starts with the
 // best move. A search that reaches iteration 6 says nothing before it.
 TEST(Search, EverySearchPrintsALineWithAScore) {
-  struct Case { const char* position; const char* go; const char* unit; };
+  struct Case { const char* position; const char* go; const char* then; const char* unit; };
   const Case cases[] = {
-      {"position startpos", "go depth 1", "cp"},
-      {"position startpos moves e2e4", "go depth 5", "cp"},
-      {"position fen 6k1/8/8/6K1/8/8/8/R7 w - - 0 1", "go mate 3", "mate"},  // mate in 3
-      {"position startpos", "go nodes 5000", "cp"},
-      {"position startpos", "go nodes 1", "cp"},  // stopped inside the first iteration
-      {"position startpos moves d2d4", "go movetime 1", "cp"},
+      {"position startpos", "go depth 1", nullptr, "cp"},
+      {"position startpos moves e2e4", "go depth 5", nullptr, "cp"},
+      {"position fen 6k1/8/8/6K1/8/8/8/R7 w - - 0 1", "go mate 3", nullptr, "mate"},  // mate in 3
+      {"position startpos", "go nodes 5000", nullptr, "cp"},
+      {"position startpos", "go nodes 1", nullptr, "cp"},  // stopped inside the first iteration
+      {"position startpos moves d2d4", "go movetime 1", nullptr, "cp"},
       // One legal move: the search stops at depth 4.
-      {"position fen 8/5R2/4n2p/4b1p1/2p1k3/2P2P1P/3K2P1/8 b - - 0 48", "go wtime 60000 btime 60000", "cp"},
-      {"position startpos", "go infinite", "cp"},  // stopped at once
+      {"position fen 8/5R2/4n2p/4b1p1/2p1k3/2P2P1P/3K2P1/8 b - - 0 48", "go wtime 60000 btime 60000", nullptr, "cp"},
+      {"position startpos", "go infinite", "stop", "cp"},  // stopped at once
+      {"position startpos moves e2e4", "go ponder wtime 100 btime 100", "ponderhit", "cp"},  // then no time left
   };
   for (const char* program : {"quenfel32", "quenfel64"}) {
     const bool q64 = std::string(program) == "quenfel64";
@@ -458,7 +459,7 @@ TEST(Search, EverySearchPrintsALineWithAScore) {
       const std::string what = std::string(program) + ", " + c.position + ", " + c.go;
       e.send(c.position);
       e.send(c.go);
-      if (std::string(c.go) == "go infinite") e.send("stop");
+      if (c.then != nullptr) e.send(c.then);
       bool complete = false;
       const Lines lines = e.read_until("bestmove", 20000, &complete);
       ASSERT_TRUE(complete) << what;
