@@ -90,6 +90,7 @@ template <SearchBoard B> struct SearchContext {
   int best_move_score = 0;
   int best_move_depth = 0;
   bool line_printed = false;
+  int silent_lines = 0;  // quenfel32: MultiPV lines recorded in the silent iterations of this search
 
   Position pos;
   KillerTable<Move> killers;
@@ -161,6 +162,7 @@ template <class B> void reset_search_fields(SearchContext<B>& ctx) {
   ctx.best_move_score = 0;
   ctx.best_move_depth = 0;
   ctx.line_printed = false;
+  ctx.silent_lines = 0;
 }
 
 // The nodes of a search as reported: the main thread's and those of the helpers that joined it.

@@ -99,7 +99,11 @@ template <class B> void report_currmove(SearchContext<B>& ctx, typename B::Move 
 
 // A new best line (or a finished MultiPV line) with its score for the side to move.
 template <class B> void report_line(SearchContext<B>& ctx, int score) {
-  if (!reports_enabled(ctx)) return;
+  if (ctx.thread_index != MAIN_THREAD || ctx.shared == nullptr) return;
+  // With MultiPV the lines are recorded in the silent iterations too, so that the later lines
+  // of an iteration leave out the moves of the earlier ones; a search that ends silent prints
+  // them at its end. The printed reports show only the lines of the printing iterations.
+  if (!B::MULTIPV && !reports_enabled(ctx)) return;
   using Move = typename B::Move;
   Move line[MAX_PV];
   char text[6 * MAX_PV + 1];
@@ -107,7 +111,6 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
   const int elapsed = elapsed_ms(ctx);
   const std::uint64_t nodes = total_nodes(ctx);
   const int hashfull = ctx.shared->tt->hashfull();
-  ctx.line_printed = true;
   if constexpr (B::MULTIPV) {
     const int i = ctx.pv_index;
     ctx.line_depth[i] = ctx.root_depth;
@@ -117,7 +120,12 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
     ctx.line_nodes[i] = nodes;
     ctx.line_seldepth[i] = ctx.seldepth;
     ctx.line_hashfull[i] = hashfull;
+    if (!reports_enabled(ctx)) {
+      if (ctx.silent_lines < i + 1) ctx.silent_lines = i + 1;
+      return;
+    }
     if (ctx.max_pv_index < i) ctx.max_pv_index = i;
+    ctx.line_printed = true;
     for (int j = 0; j <= ctx.max_pv_index; ++j) {
       const int length = root_pv(ctx, ctx.reported_moves[j], line);
       line_to_text(line, length, text, chess960_text(ctx));
@@ -125,6 +133,7 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
                                 ctx.line_score[j], ctx.line_hashfull[j], text});
     }
   } else {
+    ctx.line_printed = true;
     const int length = root_pv(ctx, ctx.best_move, line);
     line_to_text(line, length, text, chess960_text(ctx));
     print_score_line<B>(out, {1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull, text});
@@ -134,13 +143,27 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
 
 // The line of a search that ends before it has printed one with a score (iterations 1 to 5
 // are silent): its best move with the move's score and depth, and the search's numbers as
-// they stand at its end. With MultiPV the silent iterations keep no separate lines, so there
-// is one. Nothing without a legal move.
+// they stand at its end; with MultiPV every line recorded in this search, each as recorded
+// (a search stopped in its first iteration has recorded none, and prints its best move's
+// line). Nothing without a legal move.
 template <class B> void report_final_line(SearchContext<B>& ctx) {
   using Move = typename B::Move;
   if (ctx.thread_index != MAIN_THREAD || ctx.shared == nullptr || ctx.line_printed || ctx.best_move == Move{}) return;
   Move line[MAX_PV];
   char text[6 * MAX_PV + 1];
+  if constexpr (B::MULTIPV) {
+    if (ctx.silent_lines > 0) {
+      for (int j = 0; j < ctx.silent_lines; ++j) {
+        const int length = root_pv(ctx, ctx.reported_moves[j], line);
+        line_to_text(line, length, text, chess960_text(ctx));
+        print_score_line<B>(ctx.shared->out, {j + 1, ctx.line_depth[j], ctx.line_seldepth[j], ctx.line_time[j],
+                                              ctx.line_nodes[j], ctx.line_score[j], ctx.line_hashfull[j], text});
+      }
+      std::fflush(ctx.shared->out);
+      ctx.line_printed = true;
+      return;
+    }
+  }
   const int length = root_pv(ctx, ctx.best_move, line);
   line_to_text(line, length, text, chess960_text(ctx));
   const int depth = ctx.best_move_depth > 0 ? ctx.best_move_depth : 1;

@@ -494,6 +494,29 @@ TEST(Search, EverySearchPrintsALineWithAScore) {
   }
 }
 
+// quenfel32 with MultiPV: a search that ends in the silent iterations prints each of its
+// lines at its end, and the lines are distinct moves (each leaves out the earlier ones).
+TEST(Search, SilentMultiPvSearchPrintsItsDistinctLines) {
+  EngineProcess e;
+  e.send("setoption name MultiPV value 3");
+  e.send("position startpos");
+  e.send("go depth 4");
+  bool complete = false;
+  const Lines lines = e.read_until("bestmove", 20000, &complete);
+  ASSERT_TRUE(complete);
+  std::vector<std::string> firsts;
+  for (const std::string& l : lines) {
+    std::vector<long long> n;
+    if (!score_line(l, false, &n)) continue;
+    EXPECT_EQ(n[0], static_cast<long long>(firsts.size() + 1)) << l;
+    EXPECT_EQ(n[1], 4) << l;
+    firsts.push_back(pv_move(l));
+  }
+  ASSERT_EQ(firsts.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(firsts.begin(), firsts.end()).size(), 3u);
+  EXPECT_EQ(firsts[0], word(lines.back(), 1));
+}
+
 // Clear Hash empties what a new game empties: the search after it is the search of a fresh
 // engine, to the node. Without it the earlier searches show in the count.
 TEST(Search, ClearHashMakesTheNextSearchThatOfAFreshEngine) {
