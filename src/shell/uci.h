@@ -172,13 +172,19 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
     if (n >= 4 && tokens[2] == "moves") apply_moves(e, ctx, tokens, 3);
     return;
   }
-  if (tokens[1] != "fen" || n < 6) return;
+  if (tokens[1] != "fen") return;
   std::size_t moves_at = n;
   for (std::size_t i = 2; i < n; ++i) {
     if (tokens[i] == "moves") {
       moves_at = i;
       break;
     }
+  }
+  // The FEN is the tokens up to "moves": placement, side, castling and en passant at least.
+  if (moves_at < 6) {
+    std::fprintf(e.out, "info string fen rejected: %s\n", setup_text::FIELD_COUNT);
+    std::fflush(e.out);
+    return;
   }
   // The half-move clock is the field after the en-passant square, when there is one; the
   // full-move number after it is not needed.
