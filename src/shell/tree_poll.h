@@ -12,9 +12,10 @@
 
 namespace quenfel::shell {
 
-// Interior nodes between two looks at the input. A node two plies above the leaves costs a
-// few microseconds, so the input is read about every millisecond; the look itself is far
-// from the counting loops, which only count down.
+// Interior nodes between two looks at the input. A node two plies above the leaves costs
+// from a few microseconds (perft's bulk count of the last ply) to a few tens (speed's second
+// count), so a stop is seen within one to a few milliseconds; the look itself is kept out of
+// the counting loops, which only count down.
 inline constexpr int TREE_POLL_INTERVAL = 128;
 
 // A count that reads no input (the tool's perft).
