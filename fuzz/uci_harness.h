@@ -174,6 +174,7 @@ template <class B> class UciHarness {
         ctx.reported_moves[i] = {};
         ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;
         ctx.line_nodes[i] = 0;
+        ctx.line_seldepth[i] = ctx.line_hashfull[i] = 0;
       }
       touched_ = false;
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,9 @@ inline void print_option(std::FILE* out, const SpinOption& o, int value) {
 inline void print_option(std::FILE* out, const CheckOption& o, bool value) {
   std::fprintf(out, "option name %s type check default %s\n", o.name, value ? "true" : "false");
 }
+inline void print_option(std::FILE* out, const ButtonOption& o) {
+  std::fprintf(out, "option name %s type button\n", o.name);
+}
 
 template <class B> void print_options(Engine<B>& e) {
   std::FILE* out = e.out;
@@ -93,6 +97,8 @@ template <class B> void print_options(Engine<B>& e) {
   // quenfel64 keeps no Ponder value: its line always shows the default.
   print_option(out, PONDER_OPTION, B::MULTIPV ? e.options.ponder : PONDER_OPTION.default_value);
   print_option(out, CHESS960_OPTION, e.options.chess960);
+  print_option(out, MOVE_OVERHEAD_OPTION, e.options.move_overhead);
+  print_option(out, CLEAR_HASH_OPTION);
   std::fflush(out);
 }
 
@@ -116,14 +122,26 @@ template <class B> void resize_hash(Engine<B>& e, int hash_mb) {
   std::fflush(e.out);
 }
 
+template <class B> void new_game(Engine<B>& e);
+
+// The option's value as "setoption" gave it: one word for every option there is (a value
+// of several words, or none, leaves a spin or check option as it was). A button takes no
+// value.
 template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
   // Helpers may still be finishing the last search, and they read the table and MultiPV:
   // wait until all three are idle before anything changes.
   park_all_helpers(e.shared);
+  if (name == CLEAR_HASH_OPTION.name) {
+    new_game(e);
+    return;
+  }
+  if (value.empty() || value.find(' ') != std::string_view::npos) return;
   if (name == HASH_OPTION.name) {
     resize_hash(e, HASH_OPTION.clamp(parse_number(value)));
   } else if (name == THREADS_OPTION.name) {
     e.options.thread_count = THREADS_OPTION.clamp(parse_number(value));
+  } else if (name == MOVE_OVERHEAD_OPTION.name) {
+    e.options.move_overhead = MOVE_OVERHEAD_OPTION.clamp(parse_number(value));
   } else if (name == CHESS960_OPTION.name) {
     if (value == "true") e.options.chess960 = true;
     else if (value == "false") e.options.chess960 = false;
@@ -135,6 +153,32 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
       else if (value == "false") e.options.ponder = false;
     }
   }
+}
+
+// "setoption name N [value V]": the name is every word between "name" and "value", the value
+// every word after "value", each joined by single blanks. Without "value" it is a button's
+// press. A line without a name is ignored.
+template <class B> void setoption_command(Engine<B>& e, const Tokens& tokens) {
+  const std::size_t n = tokens.size();
+  if (n < 3 || tokens[1] != "name") return;
+  std::size_t value_at = 2;
+  while (value_at < n && tokens[value_at] != "value") ++value_at;
+  if (value_at == 2) return;
+  auto join = [&](std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+      if (i > from) text += ' ';
+      text += tokens[i];
+    }
+    return text;
+  };
+  const std::string name = join(2, value_at);
+  if (value_at == n) {
+    set_option(e, name, {});
+    return;
+  }
+  const std::string value = join(value_at + 1, n);
+  set_option(e, name, value);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -278,6 +322,7 @@ template <class B> void clear_thread_state(SearchContext<B>& ctx) {
     ctx.reported_moves[i] = typename B::Move{};
     ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;
     ctx.line_nodes[i] = 0;
+    ctx.line_seldepth[i] = ctx.line_hashfull[i] = 0;
   }
 }
 
@@ -328,7 +373,7 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
   } else if (cmd == "ucinewgame") {
     if (n == 1) new_game(e);
   } else if (cmd == "setoption") {
-    if (n == 5 && tokens[1] == "name" && tokens[3] == "value") set_option(e, tokens[2], tokens[4]);
+    setoption_command(e, tokens);
   } else if (cmd == "position") {
     if (n >= 2) position_command(e, ctx, tokens);
   } else if (cmd == "go") {
