@@ -20,6 +20,8 @@
 #include "shell/linereader.h"
 #include "shell/threads.h"
 #include "shell/go.h"
+#include "shell/perft.h"
+#include "shell/tree_poll.h"
 #include "search/notation.h"
 
 namespace quenfel::shell {
@@ -214,13 +216,19 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
     if (n >= 4 && tokens[2] == "moves") apply_moves(e, ctx, tokens, 3);
     return;
   }
-  if (tokens[1] != "fen" || n < 6) return;
+  if (tokens[1] != "fen") return;
   std::size_t moves_at = n;
   for (std::size_t i = 2; i < n; ++i) {
     if (tokens[i] == "moves") {
       moves_at = i;
       break;
     }
+  }
+  // The FEN is the tokens up to "moves": placement, side, castling and en passant at least.
+  if (moves_at < 6) {
+    std::fprintf(e.out, "info string fen rejected: %s\n", setup_text::FIELD_COUNT);
+    std::fflush(e.out);
+    return;
   }
   // The half-move clock is the field after the en-passant square, when there is one; the
   // full-move number after it is not needed.
@@ -250,8 +258,39 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
 // ---------------------------------------------------------------------------------------
 // go
 
+// go perft N: the count below each root move as "MOVE: COUNT", a blank line, "Nodes searched:
+// TOTAL" and a blank line, the way perft checkers read it. Stopped by stop or quit, it says
+// so before the blank line, and the total is that of the moves listed.
+template <class B> void go_perft(Engine<B>& e, SearchContext<B>& ctx, int depth) {
+  std::FILE* out = e.out;
+  if (depth < 1 || depth > MAX_PERFT_DEPTH) {
+    std::fprintf(out, "info string perft needs a depth from 1 to %d\n", MAX_PERFT_DEPTH);
+    std::fflush(out);
+    return;
+  }
+  typename B::Move list[MAX_MOVES];
+  const int moves = ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list);
+  int counted = 0;
+  TreePoll<B> poll(ctx);
+  const std::uint64_t total = perft_divide<B>(ctx.pos, depth, poll, [&](typename B::Move m, std::uint64_t below) {
+    char text[8];
+    move_to_text(text, m, e.options.chess960);
+    std::fprintf(out, "%s: %llu\n", text, static_cast<unsigned long long>(below));
+    std::fflush(out);
+    ++counted;
+  });
+  if (poll.interrupted())
+    std::fprintf(out, "info string perft stopped: %d of %d root moves counted\n", counted, moves);
+  std::fprintf(out, "\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
+  std::fflush(out);
+}
+
 template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
   using Move = typename B::Move;
+  if (const int depth = perft_depth(tokens); depth >= 0) {
+    go_perft(e, ctx, depth);
+    return;
+  }
   std::vector<std::string_view> listed;
   SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed);
   // searchmoves: the legal ones, each once, in the order given.

@@ -51,7 +51,7 @@ TEST(Protocol, UciBannerIsExact) {
 TEST(Protocol, WrongTokenCountsAndUnknownCommandsAreSilent) {
   EngineProcess e;
   for (const char* line : {"uci now", "isready now", "Uci", "UCI", "hello", "go", "position",
-                           "position nonsense", "position fen 8/8/8/8/8/8/8/K6k w -", "stop now",
+                           "position nonsense", "stop now",
                            "ponderhit now", "quit now", "file", "file a b", "speed 3", "setoption",
                            "setoption name Hash value 64 now", "setoption name Hash 64 value",
                            "setoption Name Hash value 64", "setoption name Hash Value 64",
