@@ -116,6 +116,9 @@ template <class B> struct SearchShared {
   TransTable* tt = nullptr;
   Options* options = nullptr;
   CommandInput* input = nullptr;    // main thread's command source while searching
+  // Standard input ended the program (quit, or its end) while a command ran: a command file
+  // that ran the search does not take that quit for its own.
+  bool input_quit = false;
   std::FILE* out = stdout;          // where the main thread reports
   std::atomic<int> state{PARK};
   // Counts the searches handed to helpers. A helper still busy with an older one sees the

@@ -51,6 +51,7 @@ template <class B> class TreePoll {
       tokens_.clear();
       if (!input->read_command(tokens_)) {
         ctx_.quit = true;
+        ctx_.shared->input_quit = true;
         break;
       }
       poll_input(ctx_, tokens_);

@@ -428,7 +428,9 @@ template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, st
   ++e.file_depth;
   command_loop(e, *reader, ctx, false);
   --e.file_depth;
-  ctx.quit = false;
+  // A quit of the file ends the file; one that came on standard input while the file's
+  // search ran ends the program.
+  if (!e.shared.input_quit) ctx.quit = false;
 }
 
 // ---------------------------------------------------------------------------------------

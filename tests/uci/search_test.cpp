@@ -404,6 +404,25 @@ TEST(Search, GoInsideACommandFileListensToStandardInput) {
   EXPECT_EQ(e.read_line(), "readyok");  // the file goes on after the search
 }
 
+// A quit that comes on standard input while a command file's search runs ends the program,
+// not only the file: the file's later lines do not run.
+TEST(Search, QuitOnStandardInputDuringAFilesSearchEndsTheProgram) {
+  TempFile commands("position startpos\ngo infinite\nisready\n");
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    e.send("file " + commands.path());
+    bool complete = true;
+    e.read_until("bestmove", QUIET_MS, &complete);
+    EXPECT_FALSE(complete) << program;
+    e.send("quit");
+    const Lines lines = e.read_until("bestmove", 10000, &complete);
+    ASSERT_TRUE(complete) << program;
+    int status = -1;
+    EXPECT_TRUE(e.wait_exit(5000, &status)) << program << ": still running after quit";
+    EXPECT_EQ(e.read_line(1000), std::nullopt) << program;
+  }
+}
+
 TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
   EngineProcess e;
   e.send("position startpos");
