@@ -53,6 +53,8 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
     iterate<BLACK>(ctx);
   if (main_thread) {
     if (shared.stop_helpers != nullptr) shared.stop_helpers(ctx);
+    // The position may change before a withheld best move is printed: its line goes now.
+    report_final_line(ctx);
     // A weaker level's node cap ends a search by itself: a ponder or infinite search keeps
     // its move for the stop or ponderhit, as when it reaches its depth.
     if ((ctx.stop && !ctx.strength_capped) || !ctx.wait_for_stop)

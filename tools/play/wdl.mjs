@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // The win/draw/loss model of UCI_ShowWDL: fitted to the engine's own games.
 //
-//   node wdl.mjs play --engine CMD [--games N] [--tc B+I] [--conc N] [--seed N] --out FILE
-//       self-play games from random openings; appends one line per game to FILE (JSON: the
+//   node wdl.mjs play --engine CMD [--games N] [--tc B+I | --nodes N] [--conc N] [--seed N] --out FILE
+//       self-play games from random openings (a clock, or a node count per move); appends one line per game to FILE (JSON: the
 //       result and, for every move, the mover's reported score and the material on the board)
 //   node wdl.mjs fit --data FILE... [--holdout K] [--summary OUT]
 //       fits the model to every game but each K-th (default 5), prints its parameters and the
@@ -122,7 +122,8 @@ if (command === 'play') {
   const openings = randomOpenings(games, 8, +(o.seed || 1));
   const engine = { command: o.engine, options: [], label: 'engine' };
   let done = 0;
-  const jobs = openings.map(opening => () => playGame({ white: engine, black: engine, opening, tc: { base, inc }, record: true }));
+  const nodes = +(o.nodes || 0);  // a node count per move instead of the clock
+  const jobs = openings.map(opening => () => playGame({ white: engine, black: engine, opening, tc: { base, inc }, nodes, record: true }));
   await pool(jobs, +(o.conc || 2), g => {
     done++;
     if (g.fault) { console.log(`game ${done}: fault ${g.fault.what}, left out`); return; }
