@@ -31,6 +31,7 @@ inline constexpr CheckOption CHESS960_OPTION{"UCI_Chess960", false};  // FEN rig
 inline constexpr SpinOption MOVE_OVERHEAD_OPTION{"Move Overhead", 0, 0, 5000};  // ms kept back from the clock for lag
 inline constexpr CheckOption LIMIT_STRENGTH_OPTION{"UCI_LimitStrength", false};  // play at UCI_Elo
 inline constexpr SpinOption ELO_OPTION{"UCI_Elo", 1350, 1350, 2850};  // the level, on Stockfish's scale
+inline constexpr CheckOption SHOW_WDL_OPTION{"UCI_ShowWDL", false};  // win/draw/loss chances beside each score
 
 // The values in force, written by the command loop only.
 struct Options {
@@ -42,6 +43,7 @@ struct Options {
   int move_overhead = MOVE_OVERHEAD_OPTION.default_value;
   bool limit_strength = LIMIT_STRENGTH_OPTION.default_value;
   int elo = ELO_OPTION.default_value;
+  bool show_wdl = SHOW_WDL_OPTION.default_value;
 };
 
 }  // namespace quenfel

@@ -102,6 +102,7 @@ template <class B> void print_options(Engine<B>& e) {
   print_option(out, CLEAR_HASH_OPTION);
   print_option(out, LIMIT_STRENGTH_OPTION, e.options.limit_strength);
   print_option(out, ELO_OPTION, e.options.elo);
+  print_option(out, SHOW_WDL_OPTION, e.options.show_wdl);
   std::fflush(out);
 }
 
@@ -153,6 +154,9 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
     else if (value == "false") e.options.limit_strength = false;
   } else if (name == ELO_OPTION.name) {
     e.options.elo = ELO_OPTION.clamp(parse_number(value));
+  } else if (name == SHOW_WDL_OPTION.name) {
+    if (value == "true") e.options.show_wdl = true;
+    else if (value == "false") e.options.show_wdl = false;
   } else if constexpr (B::MULTIPV) {
     if (name == MULTIPV_OPTION.name) {
       e.options.multipv_count = MULTIPV_OPTION.clamp(parse_number(value));
