@@ -5,7 +5,6 @@
 
 #include "mailbox/board.h"
 #include "search/board.h"
-#include "shell/linereader.h"
 #include "shell/uci.h"
 
 static_assert(quenfel::SearchBoard<quenfel::MailboxBoard>, "the mailbox board meets the search's contract");
@@ -14,7 +13,6 @@ int main() {
   using namespace quenfel;
   // Evaluation tables, board geometry and Zobrist keys, in their fixed order.
   mailbox::init_engine_tables();
-  shell::LineReader standard_input(0);
   auto engine = std::make_unique<shell::Engine<MailboxBoard>>();
-  return shell::run_engine(*engine, standard_input, stdout);
+  return shell::run_engine_on_standard_streams(*engine);
 }

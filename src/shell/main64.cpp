@@ -5,7 +5,6 @@
 
 #include "bitboard/board.h"
 #include "search/board.h"
-#include "shell/linereader.h"
 #include "shell/speed.h"
 #include "shell/uci.h"
 
@@ -15,10 +14,9 @@ int main() {
   using namespace quenfel;
   // Evaluation tables, bitboard tables and Zobrist keys, in their fixed order.
   bitboard::init_engine_tables();
-  shell::LineReader standard_input(0);
   auto engine = std::make_unique<shell::Engine<BitboardBoard>>();
   engine->speed = [](shell::Engine<BitboardBoard>& e, SearchContext<BitboardBoard>& ctx, int depth) {
     shell::run_speed(ctx, depth, e.out);
   };
-  return shell::run_engine(*engine, standard_input, stdout);
+  return shell::run_engine_on_standard_streams(*engine);
 }

@@ -1,0 +1,82 @@
+#include "shell/rawio.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace quenfel::shell {
+
+int open_for_reading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+// ReadFile on the descriptor's handle, not the C library's _read: the library holds a lock
+// on the descriptor for as long as a read waits, and its exit code takes that lock too.
+// ReadFile waits on a console (until a line is typed), a pipe and a socket alike.
+std::size_t read_some(int fd, char* buffer, std::size_t size) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE) return 0;
+  // Old consoles refuse reads of 64 KB or more.
+  const DWORD want = size > 32768 ? 32768 : static_cast<DWORD>(size);
+  bool made_waiting = false;
+  for (;;) {
+    DWORD got = 0;
+    if (::ReadFile(handle, buffer, want, &got, nullptr)) {
+      // Zero bytes: the end of a file or a pipe, or Ctrl+Z typed on a console.
+      return got;
+    }
+    if (::GetLastError() == ERROR_NO_DATA && !made_waiting) {
+      // A pipe left in no-wait mode by whoever started us: make its reads wait.
+      DWORD mode = PIPE_READMODE_BYTE | PIPE_WAIT;
+      made_waiting = true;
+      if (::SetNamedPipeHandleState(handle, &mode, nullptr, nullptr)) continue;
+    }
+    return 0;  // a broken pipe (the writer is gone) or another error: the input ends
+  }
+}
+
+void close_descriptor(int fd) { ::_close(fd); }
+
+void set_binary_output() { ::_setmode(::_fileno(stdout), _O_BINARY); }
+
+}  // namespace quenfel::shell
+
+#else
+#include <cerrno>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace quenfel::shell {
+
+int open_for_reading(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::size_t read_some(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t r = ::read(fd, buffer, size);
+    if (r >= 0) return static_cast<std::size_t>(r);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A descriptor left non-blocking by whoever started us: wait until it is readable.
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, -1);
+      continue;
+    }
+    return 0;
+  }
+}
+
+void close_descriptor(int fd) { ::close(fd); }
+
+void set_binary_output() {}
+
+}  // namespace quenfel::shell
+#endif

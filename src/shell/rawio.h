@@ -1,0 +1,23 @@
+// The raw byte input of the engine, the only part of its input that differs between
+// operating systems: open a file for reading, read what a descriptor has (blocking), close.
+// Everything above it (lines, the queue of standard input) is the same on every platform.
+#pragma once
+#include <cstddef>
+
+namespace quenfel::shell {
+
+// A descriptor for reading the named file, or -1 when it cannot be opened.
+int open_for_reading(const char* path);
+
+// Reads up to size bytes from fd, waiting until at least one is there. Returns the number
+// read, or 0 at the end of the input or on an error that ends it (a closed pipe, a
+// directory). Interrupted reads are retried.
+std::size_t read_some(int fd, char* buffer, std::size_t size);
+
+void close_descriptor(int fd);
+
+// Standard output written byte for byte (no newline translation where the C library would
+// do one), so that every platform writes the same lines.
+void set_binary_output();
+
+}  // namespace quenfel::shell
