@@ -44,7 +44,10 @@ std::size_t read_some(int fd, char* buffer, std::size_t size) {
 
 void close_descriptor(int fd) { ::_close(fd); }
 
-void set_binary_output() { ::_setmode(::_fileno(stdout), _O_BINARY); }
+void set_output_mode() {
+  DWORD mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) ::_setmode(::_fileno(stdout), _O_BINARY);
+}
 
 }  // namespace quenfel::shell
 
@@ -82,7 +85,7 @@ std::size_t read_some(int fd, char* buffer, std::size_t size) {
 
 void close_descriptor(int fd) { ::close(fd); }
 
-void set_binary_output() {}
+void set_output_mode() {}
 
 }  // namespace quenfel::shell
 #endif

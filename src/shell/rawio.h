@@ -16,8 +16,9 @@ std::size_t read_some(int fd, char* buffer, std::size_t size);
 
 void close_descriptor(int fd);
 
-// Standard output written byte for byte (no newline translation where the C library would
-// do one), so that every platform writes the same lines.
-void set_binary_output();
+// Standard output written byte for byte, so that every platform writes the same lines (a
+// newline alone ends each), to pipes and files; a Windows console keeps the C library's
+// carriage return before each newline.
+void set_output_mode();
 
 }  // namespace quenfel::shell

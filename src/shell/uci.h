@@ -386,7 +386,7 @@ template <class B> int run_engine(Engine<B>& e, CommandInput& standard_input, st
 
 // run_engine on the process's standard input and output.
 template <class B> int run_engine_on_standard_streams(Engine<B>& e) {
-  set_binary_output();
+  set_output_mode();
   InputQueue standard_input(0, false, stdout);
   return run_engine(e, standard_input, stdout);
 }
