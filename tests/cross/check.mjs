@@ -140,7 +140,7 @@ function runTool(args, timeoutMs) {
     p.stdout.on('data', d => { out += d; });
     p.stderr.on('data', d => { err += d; });
     const timer = setTimeout(() => p.kill('SIGKILL'), timeoutMs);
-    p.on('exit', code => { clearTimeout(timer); resolve({ code, out, err, last: out.trimEnd().split('\n').pop() }); });
+    p.on('exit', code => { clearTimeout(timer); resolve({ code, out, err, last: out.replace(/\n$/, '').split('\n').pop() }); });
   });
 }
 

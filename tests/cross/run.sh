@@ -101,6 +101,7 @@ stage_windows() {
   fi
   # One server for every program of the stage, ended with it.
   wineserver -p
+  RUN=wine SUFFIX=.exe sh tests/install/check_install.sh build-windows quenfel32 quenfel64 quenfel-tool || status=1
   node tests/cross/check.mjs --run wine --dir build-windows --suffix .exe --signature bench/signature.txt || status=1
   games wine "$root/build-windows" .exe || status=1
   wineserver -k
@@ -115,6 +116,7 @@ stage_aarch64() {
   fi
   build "$root/build-aarch64" "$root/cmake/aarch64-linux-gnu.cmake" || return 1
   local status=0 run="qemu-aarch64 -L /usr/aarch64-linux-gnu"
+  RUN=$run sh tests/install/check_install.sh build-aarch64 quenfel32 quenfel64 quenfel-tool || status=1
   node tests/cross/check.mjs --run "$run" --dir build-aarch64 --signature bench/signature.txt || status=1
   games "$run" "$root/build-aarch64" "" || status=1
   return $status
