@@ -204,15 +204,34 @@ async function duringSearch(name) {
     e.send('setoption name Threads value 4');
     e.send('isready');
     await e.wait(l => l === 'readyok', 20000);
+    // A few rounds, each followed by an option (which waits until every helper is idle): a
+    // wake-up lost between the main thread and a helper shows in one of them.
+    let late = '';
+    for (let round = 1; round <= 6 && !late; round++) {
+      e.send('go infinite');
+      await sleep(150);
+      let sent = Date.now();
+      e.send('stop');
+      if (!await e.wait(l => l.startsWith('bestmove'), 1000)) late = `no bestmove ${Date.now() - sent} ms after stop ${round}`;
+      sent = Date.now();
+      e.send('setoption name Threads value 4');
+      e.send('isready');
+      if (!late && !await e.wait(l => l === 'readyok', 1000)) late = `no readyok ${Date.now() - sent} ms after setoption ${round}`;
+    }
+    check(`${name}: with Threads 4 stop answers within a second, and an option after it`, !late, late);
+    // The largest table, and back: the memory of each is had and given back.
+    e.send('setoption name Hash value 512');
+    e.send('go depth 8');
+    const big = await e.wait(l => l.startsWith('bestmove'), 30000);
+    e.send('setoption name Hash value 16');
+    e.send('go depth 8');
+    const small = await e.wait(l => l.startsWith('bestmove'), 30000);
+    const noMemory = e.raw.includes('no memory');
+    check(`${name}: searches with Hash 512 and again with Hash 16`, big !== null && small !== null && !noMemory,
+          `bestmove ${big} / ${small}${noMemory ? ', no memory for the table' : ''}`);
     e.send('go infinite');
     await sleep(300);
-    let sent = Date.now();
-    e.send('stop');
-    const best = await e.wait(l => l.startsWith('bestmove'), 1000);
-    check(`${name}: with Threads 4 stop answers within a second`, best !== null, `no bestmove after ${Date.now() - sent} ms`);
-    e.send('go infinite');
-    await sleep(300);
-    sent = Date.now();
+    const sent = Date.now();
     e.send('quit');
     const quitBest = await e.wait(l => l.startsWith('bestmove'), 1000);
     const ended = await e.exitWithin(Math.max(1, 1000 - (Date.now() - sent)));
