@@ -64,7 +64,7 @@ bool LineReader::fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(std::min(buffer_.size() * 2, MAX_BUFFER));
-  const std::size_t got = read_some(fd_, buffer_.data() + end_, buffer_.size() - end_);
+  const std::size_t got = read_some(fd_, buffer_.data() + end_, buffer_.size() - end_, waker_);
   if (got == 0) {
     eof_ = true;  // end of input, or an error that ends it (a directory, a closed descriptor)
     return false;
@@ -159,8 +159,9 @@ struct InputQueue::Shared {
     std::uint64_t dropped_length = 0;
   };
 
-  Shared(int fd, bool owns_fd) : reader(fd, owns_fd) {}
+  Shared(int fd, bool owns_fd) : reader(fd, owns_fd) { reader.set_waker(&waker); }
 
+  ReadWaker waker;    // ends the reader thread's wait in a read, where the system can
   LineReader reader;  // the reader thread's (closes the descriptor when the last owner goes)
   std::mutex mutex;
   std::condition_variable arrived;  // a line or the end was queued
@@ -226,8 +227,9 @@ InputQueue::~InputQueue() {
     finished = shared_->finished;
   }
   shared_->room.notify_all();
+  shared_->waker.wake();
   if (!thread_.joinable()) return;
-  if (finished)
+  if (finished || shared_->waker.armed())
     thread_.join();
   else
     thread_.detach();  // waiting in a read: the thread keeps what it uses and ends with the process

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/input.h"
+#include "shell/rawio.h"
 
 namespace quenfel::shell {
 
@@ -61,10 +62,14 @@ class LineReader final : public CommandInput {
 
   bool at_end() const { return end_reported_; }
 
+  // A waker that ends the reader's waits (it then meets the end of the input).
+  void set_waker(const ReadWaker* waker) { waker_ = waker; }
+
  private:
   bool fill();  // reads more bytes into the buffer; false when nothing more will come
 
   int fd_;
+  const ReadWaker* waker_ = nullptr;
   bool owns_fd_;
   std::FILE* notices_;
   bool eof_ = false;
@@ -82,9 +87,10 @@ class LineReader final : public CommandInput {
 // thread that takes it. The queue holds a bounded number of bytes: when it is full the
 // thread stops reading, and the writer waits as it would on a full pipe.
 //
-// At exit the thread is usually waiting in a read that nothing will end (the GUI keeps its
-// end of the pipe open after quit): it is then left to the end of the process, and what it
-// uses lives as long as it does.
+// At exit the thread is usually waiting in a read (the GUI keeps its end of the pipe open
+// after quit). Where the system can end that wait (POSIX), the queue's destructor ends it
+// and joins the thread; elsewhere (Windows) the thread is left to the end of the process,
+// and what it uses lives as long as it does.
 class InputQueue final : public CommandInput {
  public:
   // Starts reading fd at once; the thread closes fd at its end when owns_fd is set.

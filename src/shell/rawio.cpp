@@ -20,7 +20,11 @@ int open_for_reading(const char* path) { return ::_open(path, _O_RDONLY | _O_BIN
 // ReadFile on the descriptor's handle, not the C library's _read: the library holds a lock
 // on the descriptor for as long as a read waits, and its exit code takes that lock too.
 // ReadFile waits on a console (until a line is typed), a pipe and a socket alike.
-std::size_t read_some(int fd, char* buffer, std::size_t size) {
+ReadWaker::ReadWaker() = default;
+ReadWaker::~ReadWaker() = default;
+void ReadWaker::wake() {}
+
+std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker*) {
   const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   if (handle == INVALID_HANDLE_VALUE) return 0;
   // Old consoles refuse reads of 64 KB or more.
@@ -68,8 +72,35 @@ int open_for_reading(const char* path) {
   return fd;
 }
 
-std::size_t read_some(int fd, char* buffer, std::size_t size) {
+ReadWaker::ReadWaker() {
+  if (::pipe(fds_) != 0) {
+    fds_[0] = fds_[1] = -1;
+    return;
+  }
+  for (int fd : fds_) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+ReadWaker::~ReadWaker() {
+  for (int fd : fds_)
+    if (fd >= 0) ::close(fd);
+}
+
+void ReadWaker::wake() {
+  if (fds_[1] < 0) return;
+  const char byte = 1;
+  while (::write(fds_[1], &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker* waker) {
+  const bool wakeable = waker != nullptr && waker->armed();
   for (;;) {
+    if (wakeable) {
+      // The byte of wake stays in the pipe: every later wait ends at once too.
+      pollfd p[2] = {{fd, POLLIN, 0}, {waker->wait_fd(), POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0 && errno == EINTR) continue;
+      if (p[1].revents != 0) return 0;
+    }
     const ssize_t r = ::read(fd, buffer, size);
     if (r >= 0) return static_cast<std::size_t>(r);
     if (errno == EINTR) continue;

@@ -132,8 +132,10 @@ inline int pop_lsb(Bitboard& b) {
 #define QUENFEL_NO_CLONES
 #endif
 #endif
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__POPCNT__) && defined(__has_attribute) && \
-    !defined(QUENFEL_NO_CLONES)
+// Only for x86-64 ELF programs on the GNU C library, whose loader runs the chooser (an
+// indirect function); MinGW, aarch64 and other C libraries get the portable form.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GLIBC__) && !defined(__POPCNT__) && \
+    defined(__has_attribute) && !defined(QUENFEL_NO_CLONES)
 #if __has_attribute(target_clones) && defined(__clang__)
 #define QUENFEL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #elif __has_attribute(target_clones)
