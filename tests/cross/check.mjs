@@ -41,13 +41,18 @@ class Engine {
     this.lines = [];
     this.waiters = [];
     this.stderr = '';
-    this.exited = new Promise(resolve => this.proc.on('exit', code => {
-      this.exitCode = code;
-      this.exitTime = Date.now();
-      this.waiters.forEach(w => w(null));
-      this.waiters = [];
-      resolve(code);
-    }));
+    this.exited = new Promise(resolve => {
+      const ended = code => {
+        if (this.exitTime !== undefined) return;
+        this.exitCode = code;
+        this.exitTime = Date.now();
+        this.waiters.forEach(w => w(null));
+        this.waiters = [];
+        resolve(code);
+      };
+      this.proc.on('exit', ended);
+      this.proc.on('error', err => { this.stderr += `cannot start: ${err.message}`; ended(null); });
+    });
     this.proc.stdout.on('data', d => {
       this.raw += d.toString('latin1');
       this.buf += d.toString('latin1');
@@ -137,9 +142,10 @@ function runTool(args, timeoutMs) {
   return new Promise(resolve => {
     const p = spawn(cmd, rest, { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '', err = '';
+    const timer = setTimeout(() => p.kill('SIGKILL'), timeoutMs);
+    p.on('error', e => { clearTimeout(timer); resolve({ code: null, out, err: `cannot start: ${e.message}`, last: '' }); });
     p.stdout.on('data', d => { out += d; });
     p.stderr.on('data', d => { err += d; });
-    const timer = setTimeout(() => p.kill('SIGKILL'), timeoutMs);
     p.on('exit', code => { clearTimeout(timer); resolve({ code, out, err, last: out.replace(/\n$/, '').split('\n').pop() }); });
   });
 }

@@ -31,7 +31,7 @@ need() {
   local stage=$1 ok=0
   shift
   while [ $# -gt 0 ]; do
-    if ! command -v "$1" > /dev/null 2>&1; then
+    if ! [ -x "$(command -v "$1")" ]; then
       echo "FAIL $stage stage: '$1' not found (Debian: $2)"
       ok=1
     fi
@@ -99,12 +99,15 @@ stage_windows() {
     fi
     echo "     Wine prefix made in $((SECONDS - t)) s"
   fi
-  # One server for every program of the stage, ended with it.
-  wineserver -p
+  # One server for every program of the stage, ended with it (and a minute after its last
+  # program should the stage itself be killed).
+  wineserver -p60
+  trap 'wineserver -k 2> /dev/null' EXIT
   RUN=wine SUFFIX=.exe sh tests/install/check_install.sh build-windows quenfel32 quenfel64 quenfel-tool || status=1
   node tests/cross/check.mjs --run wine --dir build-windows --suffix .exe --signature bench/signature.txt || status=1
   games wine "$root/build-windows" .exe || status=1
   wineserver -k
+  trap - EXIT
   return $status
 }
 
