@@ -47,16 +47,20 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr bool is_lower_bound(int lower) { return lower > -MATE; }
 constexpr bool is_upper_bound(int upper) { return upper < MATE; }
 
-// Memory for the entries, and its release: large pages where the system gives them, else
-// ordinary memory. The probes land anywhere in the table, and with small pages nearly each
-// one also misses the address translation cache.
+// Memory for the entries (bytes of them, in a table that may take at most `most` bytes), and
+// its release: large pages where the system gives them, else ordinary memory. The probes
+// land anywhere in the table, and with small pages nearly each one also misses the address
+// translation cache.
 #if defined(_WIN32)
 // Large pages need the privilege to lock pages in memory (the "Lock pages in memory" right
 // of the local security policy), enabled here only for the allocation; without it, or when
-// the system has no run of large pages free, the table has ordinary pages.
-void* large_page_memory(std::size_t bytes) {
+// the system has no run of large pages free, the table has ordinary pages. Large pages come
+// whole: they are taken only when the rounded size still fits the table's bound.
+void* large_page_memory(std::size_t bytes, std::size_t most) {
   const SIZE_T page = ::GetLargePageMinimum();
   if (page == 0 || bytes < page) return nullptr;
+  const std::size_t rounded = (bytes + page - 1) / page * page;
+  if (rounded > most) return nullptr;
   HANDLE token = nullptr;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return nullptr;
   void* memory = nullptr;
@@ -69,7 +73,6 @@ void* large_page_memory(std::size_t bytes) {
     // The call succeeds also when the privilege is not held; only the last error says so.
     if (::AdjustTokenPrivileges(token, FALSE, &wanted, sizeof before, &before, &before_size) &&
         ::GetLastError() == ERROR_SUCCESS) {
-      const std::size_t rounded = (bytes + page - 1) / page * page;
       memory = ::VirtualAlloc(nullptr, rounded, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE);
       ::AdjustTokenPrivileges(token, FALSE, &before, 0, nullptr, nullptr);
     }
@@ -78,8 +81,8 @@ void* large_page_memory(std::size_t bytes) {
   return memory;
 }
 
-void* table_memory(std::size_t bytes) {
-  if (void* p = large_page_memory(bytes)) return p;
+void* table_memory(std::size_t bytes, std::size_t most) {
+  if (void* p = large_page_memory(bytes, most)) return p;
   return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
@@ -89,14 +92,18 @@ void release_table_memory(void* p) {
 #else
 // On Linux a table of 2 MB or more is aligned to 2 MB pages and offered to the kernel for
 // transparent huge pages; where the kernel declines, the table has small pages; where the
-// aligned block cannot be had, it is ordinary memory.
-void* table_memory(std::size_t bytes) {
+// aligned block cannot be had, it is ordinary memory. Only the whole huge pages of the table
+// are offered: the few entries past the last one keep small pages, so that the table takes
+// no more memory than it has entries.
+void* table_memory(std::size_t bytes, std::size_t) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
   if (bytes >= HUGE_PAGE) {
+    const std::size_t whole = bytes / HUGE_PAGE * HUGE_PAGE;
     const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     if (void* p = std::aligned_alloc(HUGE_PAGE, rounded)) {
-      madvise(p, rounded, MADV_HUGEPAGE);
+      madvise(p, whole, MADV_HUGEPAGE);
+      if (rounded > whole) madvise(static_cast<char*>(p) + whole, rounded - whole, MADV_NOHUGEPAGE);
       return p;
     }
   }
@@ -114,15 +121,16 @@ static_assert(std::is_trivially_destructible_v<std::atomic<std::uint64_t>>);
 TransTable::~TransTable() { free(); }
 
 std::size_t TransTable::entries_for(int hash_mb) {
-  hash_mb = HASH_OPTION.clamp(hash_mb);
-  std::size_t p = 1;
-  while (p * 2 <= static_cast<std::size_t>(hash_mb)) p *= 2;
-  return p * 65536 + BUCKET;
+  static_assert(sizeof(Entry) == 24);
+  const std::size_t bytes = static_cast<std::size_t>(HASH_OPTION.clamp(hash_mb)) << 20;
+  std::size_t n = 1;
+  while ((n * 2 + BUCKET) * sizeof(Entry) <= bytes) n *= 2;
+  return n + BUCKET;
 }
 
 bool TransTable::allocate(int hash_mb) {
   const std::size_t count = entries_for(hash_mb);
-  void* memory = table_memory(count * sizeof(Entry));
+  void* memory = table_memory(count * sizeof(Entry), static_cast<std::size_t>(HASH_OPTION.clamp(hash_mb)) << 20);
   if (memory == nullptr) return false;
   Entry* fresh = static_cast<Entry*>(memory);
   for (std::size_t i = 0; i < count; ++i) new (fresh + i) Entry;
@@ -219,6 +227,18 @@ bool TransTable::probe(Key key, TTProbe& out) {
 std::uint32_t TransTable::probe_move(Key key) const {
   const Entry* e = find(key);
   return e == nullptr ? 0 : data_move(e->data.load(relaxed));
+}
+
+int TransTable::hashfull() const {
+  if (entries_ == nullptr) return 0;
+  const std::size_t sample = count_ < HASHFULL_SAMPLE ? count_ : HASHFULL_SAMPLE;
+  const int gen = generation();
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < sample; ++i) {
+    const std::uint64_t inf = entries_[i].info.load(relaxed);
+    used += inf != 0 && info_age(inf) == gen;
+  }
+  return static_cast<int>(used * 1000 / sample);
 }
 
 TTProbe TransTable::entry_at(std::size_t index) const {

@@ -114,6 +114,7 @@ function banner(name) {
     'option name Threads type spin default 1 min 1 max 4'];
   if (name === 'quenfel32') lines.push('option name MultiPV type spin default 1 min 1 max 8');
   lines.push('option name Ponder type check default true', 'option name UCI_Chess960 type check default false',
+             'option name Move Overhead type spin default 0 min 0 max 5000', 'option name Clear Hash type button',
              'uciok', 'readyok');
   return lines.join('\n') + '\n';
 }
