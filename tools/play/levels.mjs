@@ -2,10 +2,12 @@
 // Calibrates UCI_Elo on the scale of Stockfish's own UCI_LimitStrength levels.
 //
 //   node levels.mjs measure --engine CMD [--engine-name NAME] --settings 1350,1450,...|full
-//        [--around -100,0,100] [--games N] [--tc B+I] [--conc N] [--stockfish CMD] --out FILE
+//        [--expect R1,R2,...] [--around -100,0,100] [--games N] [--tc B+I] [--conc N]
+//        [--stockfish CMD] --out FILE
 //     For each setting X, quenfel with UCI_LimitStrength and UCI_Elo X (or at full strength
-//     for "full") plays N games against Stockfish at each level X + d for d in --around
-//     (clamped to Stockfish's range); appends one JSON line per setting to FILE with the
+//     for "full") plays N games against Stockfish at each level C + d for d in --around
+//     (clamped to Stockfish's range), where C is the rating expected for that setting
+//     (--expect, one per setting) or X itself; appends one JSON line per setting to FILE with the
 //     results and the maximum-likelihood rating, and prints it.
 //   node levels.mjs table --data FILE... [--engine-name NAME]
 //     The measured table: setting, rating with its 95 % interval, games (markdown).
@@ -67,11 +69,13 @@ if (command === 'measure') {
   const table = readTable(readFileSync(source, 'utf8'));
   const openings = loadOpenings(o.openings || join(here, 'openings.txt'));
   let seed = +(o.seed || 1);
-  for (const setting of settings) {
+  const expect = o.expect ? o.expect.split(',').map(Number) : [];
+  for (const [index, setting] of settings.entries()) {
     const full = setting === 'full';
-    const x = full ? +(o.guess || 2500) : +setting;
+    const x = full ? 0 : +setting;
+    const center = expect[index] || x || 2000;
     const engineOptions = full ? [] : [['UCI_LimitStrength', 'true'], ['UCI_Elo', String(x)]];
-    const opponents = [...new Set(around.map(d => Math.min(SF_MAX, Math.max(SF_MIN, x + d))))];
+    const opponents = [...new Set(around.map(d => Math.min(SF_MAX, Math.max(SF_MIN, center + d))))];
     const results = [];
     for (const opp of opponents) {
       const r = await runMatch({

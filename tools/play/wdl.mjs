@@ -28,15 +28,22 @@ for (let i = 1; i < argv.length; i++) {
   if (k === 'data') o.data.push(v); else o[k] = v;
 }
 
-const MAT_MIN = 10, MAT_MAX = 78;
 const SCORE_LIMIT = 1500;  // scores beyond this are certain enough to leave out of the fit
 
+// The material points the parameters are given at; between two they are interpolated.
+export const KNOTS = [12, 20, 28, 36, 44, 52, 60, 68, 76];
+
+// p: for each knot its a, b and e (the share of draws whatever the score: fortresses, the
+// fifty-move rule), knot after knot.
 export function model(p, s, m) {
-  const x = Math.min(Math.max(m, MAT_MIN), MAT_MAX) / 78;
-  const a = p[0] + p[1] * x + p[2] * x * x;
-  const b = Math.max(1, p[3] + p[4] * x + p[5] * x * x);
-  const w = 1 / (1 + Math.exp((a - s) / b));
-  const l = 1 / (1 + Math.exp((a + s) / b));
+  const x = Math.min(Math.max(m, KNOTS[0]), KNOTS[KNOTS.length - 1]);
+  let k = 0;
+  while (k < KNOTS.length - 2 && x > KNOTS[k + 1]) k++;
+  const t = (x - KNOTS[k]) / (KNOTS[k + 1] - KNOTS[k]);
+  const at = j => p[3 * k + j] + t * (p[3 * (k + 1) + j] - p[3 * k + j]);
+  const a = at(0), b = Math.max(1, at(1)), e = Math.min(0.5, Math.max(0, at(2)));
+  const w = (1 - e) / (1 + Math.exp((a - s) / b));
+  const l = (1 - e) / (1 + Math.exp((a + s) / b));
   return { w, l, d: Math.max(0, 1 - w - l) };
 }
 
@@ -70,10 +77,10 @@ function logLikelihood(p, cells) {
 // Maximum likelihood by coordinate-wise search with shrinking steps (six parameters, a
 // smooth surface: slow but sure).
 function fit(cells) {
-  let p = [150, 0, 0, 80, 0, 0];
+  let p = KNOTS.flatMap(() => [150, 80, 0.02]);
   let best = logLikelihood(p, cells);
-  let step = [100, 100, 100, 50, 50, 50];
-  for (let round = 0; round < 400 && Math.max(...step) > 0.01; round++) {
+  let step = KNOTS.flatMap(() => [50, 30, 0.02]);
+  for (let round = 0; round < 2000; round++) {
     let improved = false;
     for (let i = 0; i < p.length; i++) {
       for (const dir of [1, -1]) {
@@ -84,6 +91,7 @@ function fit(cells) {
       }
     }
     if (!improved) step = step.map(x => x / 2);
+    if (Math.max(...step.filter((_, i) => i % 3 !== 2)) < 0.05) break;
   }
   return { p, ll: best };
 }
@@ -152,7 +160,8 @@ if (command === 'play') {
     }
   }
   const { p, ll } = fit(cells);
-  console.log(`parameters a = ${p.slice(0, 3).map(x => x.toFixed(3)).join(', ')}  b = ${p.slice(3).map(x => x.toFixed(3)).join(', ')}  log-likelihood ${ll.toFixed(1)}`);
+  console.log(`log-likelihood ${ll.toFixed(1)}; parameters by material (a, b, e):`);
+  KNOTS.forEach((m, k) => console.log(`  {${m}, ${p[3 * k].toFixed(1)}, ${p[3 * k + 1].toFixed(1)}, ${p[3 * k + 2].toFixed(4)}},`));
   for (const m of [78, 60, 40, 20]) {
     const row = [0, 50, 100, 200, 300].map(s => { const q = model(p, s, m); return `${s}cp ${Math.round(1000 * q.w)}/${Math.round(1000 * q.d)}/${Math.round(1000 * q.l)}`; });
     console.log(`material ${m}: ${row.join('  ')}`);
