@@ -1,9 +1,11 @@
 // Win, draw and loss chances of a reported score (UCI_ShowWDL), in per mille for the side to
 // move. The model is fitted to the engine's own games (tools/play/wdl.mjs): with s the
-// reported score in centipawns and x the material on the board (pawn 1, knight and bishop 3,
-// rook 5, queen 9, both sides, 10..78) over 78,
-//   P(win) = 1 / (1 + exp((a(x) - s) / b(x))),  P(loss) = 1 / (1 + exp((a(x) + s) / b(x))),
-// a and b quadratic in x. The same score means more in an endgame, where less can go wrong.
+// reported score in centipawns and m the material on the board (pawn 1, knight and bishop 3,
+// rook 5, queen 9, both sides: 78 at the start),
+//   P(win) = (1 - e) / (1 + exp((a - s) / b)),  P(loss) = (1 - e) / (1 + exp((a + s) / b)),
+// with a, b and e given at a few material counts and interpolated between them: a is the
+// score at which a win becomes as likely as not, b how fast the chance grows with the score,
+// e the share of games drawn whatever the score (fortresses, the fifty-move rule).
 #pragma once
 #include <cmath>
 
@@ -15,20 +17,41 @@ struct Wdl {
   int loss;
 };
 
-// The fitted coefficients of a(x) = A0 + A1 x + A2 x^2 and b(x) = B0 + B1 x + B2 x^2.
-inline constexpr double WDL_A[3] = {150.0, 0.0, 0.0};
-inline constexpr double WDL_B[3] = {80.0, 0.0, 0.0};
+struct WdlKnot {
+  int material;
+  double a;
+  double b;
+  double e;
+};
+
+// Fitted (tools/play/wdl.mjs fit --write); material counts increasing.
+inline constexpr WdlKnot WDL_KNOTS[] = {
+    {12, 220.4, 69.5, 0.0816},
+    {20, 191.4, 87.9, 0.0104},
+    {28, 155.4, 89.7, 0.0016},
+    {36, 129.4, 92.2, 0.0073},
+    {44, 123.6, 107.5, 0.0000},
+    {52, 107.7, 101.3, 0.0134},
+    {60, 97.3, 110.8, 0.0042},
+    {68, 99.4, 127.3, 0.0039},
+    {76, 97.1, 143.9, 0.0000},
+};
 
 // material: the count above; cp: the reported score. The three add up to 1000.
 inline Wdl wdl_of_score(int cp, int material) {
-  if (material < 10) material = 10;
-  if (material > 78) material = 78;
-  const double x = material / 78.0;
-  const double a = WDL_A[0] + (WDL_A[1] + WDL_A[2] * x) * x;
-  double b = WDL_B[0] + (WDL_B[1] + WDL_B[2] * x) * x;
-  if (b < 1) b = 1;
-  const int win = static_cast<int>(std::lround(1000 / (1 + std::exp((a - cp) / b))));
-  const int loss = static_cast<int>(std::lround(1000 / (1 + std::exp((a + cp) / b))));
+  constexpr int n = sizeof(WDL_KNOTS) / sizeof(WDL_KNOTS[0]);
+  if (material < WDL_KNOTS[0].material) material = WDL_KNOTS[0].material;
+  if (material > WDL_KNOTS[n - 1].material) material = WDL_KNOTS[n - 1].material;
+  int k = 0;
+  while (k < n - 2 && material > WDL_KNOTS[k + 1].material) ++k;
+  const WdlKnot& lo = WDL_KNOTS[k];
+  const WdlKnot& hi = WDL_KNOTS[k + 1];
+  const double t = static_cast<double>(material - lo.material) / (hi.material - lo.material);
+  const double a = lo.a + t * (hi.a - lo.a);
+  const double b = std::fmax(1.0, lo.b + t * (hi.b - lo.b));
+  const double e = std::fmin(0.5, std::fmax(0.0, lo.e + t * (hi.e - lo.e)));
+  const int win = static_cast<int>(std::lround(1000 * (1 - e) / (1 + std::exp((a - cp) / b))));
+  const int loss = static_cast<int>(std::lround(1000 * (1 - e) / (1 + std::exp((a + cp) / b))));
   const int draw = 1000 - win - loss;
   if (draw < 0) return win >= loss ? Wdl{1000 - loss, 0, loss} : Wdl{win, 0, 1000 - win};
   return {win, draw, loss};

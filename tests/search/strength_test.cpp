@@ -48,7 +48,8 @@ TEST(StrengthLevels, RootBonusIsBoundedAndSeeded) {
 }
 
 // The chances add up to 1000, mirror each other (a score for one side is the same score
-// against the other), rise with the score, and the same score weighs more in an endgame.
+// against the other), rise with the score, and a level endgame is drawn more often than a
+// level middlegame.
 TEST(WinDrawLoss, ChancesAddUpMirrorAndRise) {
   for (int material : {78, 50, 20}) {
     int last_win = -1;
@@ -62,7 +63,7 @@ TEST(WinDrawLoss, ChancesAddUpMirrorAndRise) {
       last_win = w.win;
     }
   }
-  EXPECT_GT(wdl_of_score(150, 20).win, wdl_of_score(150, 78).win);
+  EXPECT_GT(wdl_of_score(0, 20).draw, wdl_of_score(0, 78).draw);
   EXPECT_EQ(wdl_of_mate(3).win, 1000);
   EXPECT_EQ(wdl_of_mate(-2).loss, 1000);
 }

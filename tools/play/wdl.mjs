@@ -4,19 +4,23 @@
 //   node wdl.mjs play --engine CMD [--games N] [--tc B+I | --nodes N] [--conc N] [--seed N] --out FILE
 //       self-play games from random openings (a clock, or a node count per move); appends one line per game to FILE (JSON: the
 //       result and, for every move, the mover's reported score and the material on the board)
-//   node wdl.mjs fit --data FILE... [--holdout K] [--summary OUT]
-//       fits the model to every game but each K-th (default 5), prints its parameters and the
+//   node wdl.mjs fit --data FILE... [--holdout K | --test FILE] [--summary OUT] [--write]
+//       fits the model to every game but each K-th (default 5; with --test, to every game of
+//       --data, and the games of --test are held out), prints its parameters (with
+//       --write puts them into src/search/wdl.h) and the
 //       calibration on the held-out games (predicted against observed win and loss rates, in
 //       bins of predicted probability); --summary writes the binned counts of all games (score
 //       in steps of 10 cp, material) that the fit can also be made from (fit --binned FILE)
 //
 // The model: with s the reported score in centipawns from the side to move's point of view
-// and m the material on the board (pawn 1, knight and bishop 3, rook 5, queen 9, both sides;
-// clamped to 10..78), x = m / 78,
-//   a(x) = a0 + a1 x + a2 x^2,  b(x) = b0 + b1 x + b2 x^2,
-//   P(win) = 1 / (1 + exp((a - s) / b)),  P(loss) = 1 / (1 + exp((a + s) / b)),
-//   P(draw) = 1 - P(win) - P(loss).
+// and m the material on the board (pawn 1, knight and bishop 3, rook 5, queen 9, both sides),
+//   P(win) = (1 - e) / (1 + exp((a - s) / b)),  P(loss) = (1 - e) / (1 + exp((a + s) / b)),
+//   P(draw) = 1 - P(win) - P(loss),
+// where a, b and e are parameters at each of the material counts KNOTS, interpolated
+// linearly between them (and held at the ends).
 import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { playGame, pool, randomOpenings } from './game.mjs';
 
 const argv = process.argv.slice(2);
@@ -24,6 +28,7 @@ const command = argv[0];
 const o = { data: [] };
 for (let i = 1; i < argv.length; i++) {
   const k = argv[i].replace(/^--/, '');
+  if (k === 'write') { o.write = true; continue; }
   const v = argv[++i];
   if (k === 'data') o.data.push(v); else o[k] = v;
 }
@@ -147,8 +152,9 @@ if (command === 'play') {
     cells = JSON.parse(readFileSync(o.binned, 'utf8')).cells.map(([s, m, w, d, l]) => ({ s, m, w, d, l }));
   } else {
     const games = readGames(o.data);
-    const train = games.filter((_, i) => i % holdout !== holdout - 1);
-    test = games.filter((_, i) => i % holdout === holdout - 1);
+    // Held out: the games of --test if given (all of --data fit), else every K-th game.
+    const train = o.test ? games : games.filter((_, i) => i % holdout !== holdout - 1);
+    test = o.test ? readGames([o.test]) : games.filter((_, i) => i % holdout === holdout - 1);
     cells = binGames(train);
     console.log(`games ${games.length}: ${train.length} to fit, ${test.length} held out`);
     if (o.summary) {
@@ -161,7 +167,16 @@ if (command === 'play') {
   }
   const { p, ll } = fit(cells);
   console.log(`log-likelihood ${ll.toFixed(1)}; parameters by material (a, b, e):`);
-  KNOTS.forEach((m, k) => console.log(`  {${m}, ${p[3 * k].toFixed(1)}, ${p[3 * k + 1].toFixed(1)}, ${p[3 * k + 2].toFixed(4)}},`));
+  // As the model uses them: b at least 1, e within 0..0.5.
+  const lines = KNOTS.map((m, k) => `    {${m}, ${p[3 * k].toFixed(1)}, ${Math.max(1, p[3 * k + 1]).toFixed(1)}, ${Math.min(0.5, Math.max(0, p[3 * k + 2])).toFixed(4)}},`);
+  console.log(lines.join('\n'));
+  if (o.write) {
+    const source = o.source || join(dirname(fileURLToPath(import.meta.url)), '../../src/search/wdl.h');
+    const text = readFileSync(source, 'utf8');
+    if (!/WDL_KNOTS\[\] = \{/.test(text)) throw new Error(`no WDL_KNOTS in ${source}`);
+    writeFileSync(source, text.replace(/(WDL_KNOTS\[\] = \{)[\s\S]*?(\n\};)/, `$1\n${lines.join('\n')}$2`));
+    console.log(`written to ${source}`);
+  }
   for (const m of [78, 60, 40, 20]) {
     const row = [0, 50, 100, 200, 300].map(s => { const q = model(p, s, m); return `${s}cp ${Math.round(1000 * q.w)}/${Math.round(1000 * q.d)}/${Math.round(1000 * q.l)}`; });
     console.log(`material ${m}: ${row.join('  ')}`);
