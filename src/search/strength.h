@@ -43,9 +43,20 @@ struct EloPoint {
   int level;
 };
 inline constexpr EloPoint ELO_TABLE[] = {
-    {1350, 0},
-    {2850, 2000},
+    {1350, 615},
+    {1450, 692},
+    {1550, 775},
+    {1650, 874},
+    {1750, 972},
+    {1850, 1214},
+    {1950, 1454},
+    {2050, 1627},
+    {2100, 1713},
 };
+
+// The range of UCI_Elo: from the lowest level of the ruler to the rating of full strength.
+inline constexpr int ELO_MIN = ELO_TABLE[0].elo;
+inline constexpr int ELO_MAX = ELO_TABLE[sizeof(ELO_TABLE) / sizeof(ELO_TABLE[0]) - 1].elo;
 
 constexpr int level_of_elo(int elo) {
   constexpr int n = sizeof(ELO_TABLE) / sizeof(ELO_TABLE[0]);

@@ -76,7 +76,7 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name Move Overhead type spin default 0 min 0 max 5000\n"
                       "option name Clear Hash type button\n"
                       "option name UCI_LimitStrength type check default false\n"
-                      "option name UCI_Elo type spin default 1350 min 1350 max 2850\n"
+                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
                       "option name UCI_ShowWDL type check default false\n"
                       "uciok\n" +
                       banner_head +
@@ -87,7 +87,7 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name Move Overhead type spin default 0 min 0 max 5000\n"
                       "option name Clear Hash type button\n"
                       "option name UCI_LimitStrength type check default false\n"
-                      "option name UCI_Elo type spin default 1350 min 1350 max 2850\n"
+                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
                       "option name UCI_ShowWDL type check default false\n"
                       "uciok\n");
   EXPECT_EQ(h.engine.options.multipv_count, 1);

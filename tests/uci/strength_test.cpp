@@ -9,12 +9,15 @@
 
 #include "board_oracle.h"
 #include "engine_process.h"
+#include "search/strength.h"
 
 namespace {
 
 using uci_test::EngineProcess;
 using uci_test::legal_move_texts;
 using Lines = std::vector<std::string>;
+using quenfel::ELO_MAX;
+using quenfel::ELO_MIN;
 
 constexpr const char* PROGRAMS[] = {"quenfel32", "quenfel64"};
 constexpr const char* MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P1B2/2PBPN2/PP1N1PPP/R2QK2R w KQ -";
@@ -56,7 +59,7 @@ TEST(Strength, LevelsAreLegalReproducibleAndGrowWithTheElo) {
   const auto legal = legal_move_texts(MIDDLEGAME);
   for (const char* program : PROGRAMS) {
     long long previous_nodes = 0;
-    for (int elo : {1350, 1800, 2850}) {
+    for (int elo : {ELO_MIN, 1800, ELO_MAX}) {
       std::string first_move;
       for (int run = 0; run < 2; ++run) {
         EngineProcess e("", program);
@@ -86,7 +89,7 @@ TEST(Strength, LevelsAreLegalReproducibleAndGrowWithTheElo) {
 TEST(Strength, TheLimitsOfGoStillHold) {
   for (const char* program : PROGRAMS) {
     EngineProcess e("", program);
-    limit(e, 2850);
+    limit(e, ELO_MAX);
     e.send("position startpos");
     e.send("go depth 3");
     bool complete = false;

@@ -11,10 +11,11 @@
 //     results and the maximum-likelihood rating, and prints it.
 //   node levels.mjs table --data FILE... [--engine-name NAME]
 //     The measured table: setting, rating with its 95 % interval, games (markdown).
-//   node levels.mjs fit --data FILE... [--source src/search/strength.h] [--write]
+//   node levels.mjs fit --data FILE... [--top ELO] [--source src/search/strength.h] [--write]
 //     From measurements made with the table now in the source (each setting's level is read
 //     from it), a new table: for each 100 Elo of the measured range the level whose measured
-//     rating is that Elo (ratings made monotone, then interpolated). Prints it, and with
+//     rating is that Elo (ratings made monotone, then interpolated), up to --top (the rating of
+//     full strength; else the highest measured). Prints it, and with
 //     --write puts it into the source.
 import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -127,7 +128,8 @@ if (command === 'measure') {
   points = blocks.map(b => ({ level: Math.round(b.level), rating: b.rating }));
   console.log('measured (level, rating): ' + points.map(p => `(${p.level}, ${Math.round(p.rating)})`).join(' '));
   const lowest = Math.max(SF_MIN, Math.ceil(points[0].rating / 100) * 100);
-  const highest = Math.floor(points[points.length - 1].rating / 100) * 100;
+  // The top of the range: the rating full strength measures at (--top), else the highest measured.
+  const highest = o.top ? +o.top : Math.floor(points[points.length - 1].rating / 100) * 100;
   const levelAt = elo => {
     if (elo <= points[0].rating) return points[0].level;
     for (let i = 1; i < points.length; i++)
@@ -140,6 +142,7 @@ if (command === 'measure') {
   const table = [];
   if (lowest > SF_MIN) table.push({ elo: SF_MIN, level: points[0].level });
   for (let e = lowest; e <= highest; e += 100) table.push({ elo: e, level: levelAt(e) });
+  if (table[table.length - 1].elo < highest) table.push({ elo: highest, level: levelAt(highest) });
   const lines = table.map(t => `    {${t.elo}, ${t.level}},`).join('\n');
   console.log(`ELO_TABLE (range ${table[0].elo}..${table[table.length - 1].elo}):\n${lines}`);
   if (o.write) {
