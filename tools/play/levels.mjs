@@ -10,7 +10,8 @@
 //     (--expect, one per setting) or X itself; appends one JSON line per setting to FILE with the
 //     results and the maximum-likelihood rating, and prints it.
 //   node levels.mjs table --data FILE... [--engine-name NAME]
-//     The measured table: setting, rating with its 95 % interval, games (markdown).
+//     The measured table (markdown): for each program and setting, all its measurements pooled,
+//     the rating with its 95 % interval, the games and the results by opponent.
 //   node levels.mjs fit --data FILE... [--top ELO] [--source src/search/strength.h] [--write]
 //     From measurements made with the table now in the source (each setting's level is read
 //     from it), a new table: for each 100 Elo of the measured range the level whose measured
@@ -94,12 +95,26 @@ if (command === 'measure') {
     console.log(`setting ${setting}: rating ${row.rating} +- ${row.error} over ${row.games} games`);
   }
 } else if (command === 'table') {
-  const rows = readData(o.data).filter(r => !o['engine-name'] || r.engine === o['engine-name']);
-  console.log('| UCI_Elo | measured rating | 95 % interval | games | opponents (Stockfish UCI_Elo) |');
-  console.log('|---|---|---|---|---|');
+  // The measurements of one program at one setting (and level) pooled: results by opponent.
+  const pooled = new Map();
+  for (const r of readData(o.data).filter(r => !o['engine-name'] || r.engine === o['engine-name'])) {
+    const key = `${r.engine} ${r.setting} ${r.level}`;
+    const p = pooled.get(key) || { engine: r.engine, setting: r.setting, byOpponent: new Map() };
+    for (const x of r.results) {
+      const t = p.byOpponent.get(x.opponent) || { opponent: x.opponent, wins: 0, draws: 0, losses: 0 };
+      t.wins += x.wins; t.draws += x.draws; t.losses += x.losses;
+      p.byOpponent.set(x.opponent, t);
+    }
+    pooled.set(key, p);
+  }
+  const rows = [...pooled.values()].sort((a, b) => a.engine.localeCompare(b.engine) || (+a.setting || 1e9) - (+b.setting || 1e9));
+  console.log('| program | UCI_Elo | measured rating | 95 % interval | games | results against Stockfish at UCI_Elo |');
+  console.log('|---|---|---|---|---|---|');
   for (const r of rows) {
-    const opp = r.results.map(x => `${x.opponent}: +${x.wins} =${x.draws} -${x.losses}`).join(', ');
-    console.log(`| ${r.setting} | ${r.rating} | ± ${r.error} | ${r.games} | ${opp} |`);
+    const results = [...r.byOpponent.values()].sort((a, b) => a.opponent - b.opponent);
+    const est = mlRating(results);
+    const opp = results.map(x => `${x.opponent}: +${x.wins} =${x.draws} -${x.losses}`).join(', ');
+    console.log(`| ${r.engine} | ${r.setting} | ${Math.round(est.rating)} | ± ${Math.round(est.error)} | ${est.games} | ${opp} |`);
   }
 } else if (command === 'fit') {
   const text = readFileSync(source, 'utf8');

@@ -10,7 +10,7 @@
 //       --write puts them into src/search/wdl.h) and the
 //       calibration on the held-out games (predicted against observed win and loss rates, in
 //       bins of predicted probability); --summary writes the binned counts of all games (score
-//       in steps of 10 cp, material) that the fit can also be made from (fit --binned FILE)
+//       in steps of 20 cp, material) that the fit can also be made from (fit --binned FILE)
 //
 // The model: with s the reported score in centipawns from the side to move's point of view
 // and m the material on the board (pawn 1, knight and bishop 3, rook 5, queen 9, both sides),
@@ -58,7 +58,7 @@ function binGames(games) {
   for (const g of games) {
     for (const r of g.records) {
       if (r.cp === undefined || Math.abs(r.cp) > SCORE_LIMIT) continue;
-      const s = Math.round(r.cp / 10) * 10;
+      const s = Math.round(r.cp / 20) * 20;
       const key = `${s} ${r.m}`;
       let c = cells.get(key);
       if (!c) cells.set(key, c = { s, m: r.m, w: 0, d: 0, l: 0 });
@@ -160,7 +160,7 @@ if (command === 'play') {
     if (o.summary) {
       const all = binGames(games);
       writeFileSync(o.summary, JSON.stringify({
-        note: 'wins, draws, losses of the side to move by reported score (10 cp steps) and material; node wdl.mjs fit --binned FILE',
+        note: 'wins, draws, losses of the side to move by reported score (20 cp steps) and material; node wdl.mjs fit --binned FILE',
         games: games.length, cells: all.map(c => [c.s, c.m, c.w, c.d, c.l]),
       }) + '\n');
     }
