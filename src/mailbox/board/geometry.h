@@ -16,6 +16,16 @@ constexpr bool on_board(int sq) {
   return sq >= 0 && sq < 256 && (sq & 15) >= 4 && (sq & 15) <= 11 && (sq >> 4) >= 4 && (sq >> 4) <= 11;
 }
 
+// The squares as the code shared by both boards reads them (core/move_word.h); a cell off
+// the board has a file or rank outside 0..7.
+struct Squares {
+  static constexpr int BITS = 8;  // of a square number in the move word
+  static constexpr int NONE = 0;  // no square: no en-passant square, no last capture
+  static constexpr int square(int file, int rank) { return make_square(file, rank); }
+  static constexpr int file(int sq) { return (sq & 15) - 4; }
+  static constexpr int rank(int sq) { return (sq >> 4) - 4; }
+};
+
 constexpr int KnightDeltas[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
 constexpr int BishopDeltas[4] = {-17, -15, 15, 17};
 constexpr int RookDeltas[4] = {-16, -1, 1, 16};
