@@ -61,17 +61,19 @@ template <class X> inline int see_swap(X& x, int gain, int on) {
 }
 
 // The exchange of a move of a piece of `type` that captures the piece code `captured` (0 for
-// none) and promotes to `promotion` (0 for none). X, the board's exchange on the target
-// square, provides besides the interface of see_swap:
-//   bool pawn_guarded()     an enemy pawn guards the target
+// none) and promotes to `promotion` (0 for none) onto a square that an enemy pawn guards
+// or not. start() sets up the board's exchange on the target square (only when the pawn
+// rule has not settled it), which provides besides the interface of see_swap:
 //   bool defended()         the opponent has a capturer of the target, the moving piece
-//                           counted as gone from its square; sets up the opponent's side
+//                           counted as gone from its square
 //   int standing()          the SeeValue of what stands on the target
 //   void join_mover_side()  the mover's other capturers join, and what stood behind the mover
-template <class X> inline int exchange(X& x, int type, int captured, int promotion) {
+template <class Start>
+inline int exchange(bool pawn_guarded, int type, int captured, int promotion, Start&& start) {
   // A piece stepping onto a pawn-guarded square for less than its value loses the difference.
-  if (x.pawn_guarded() && SeeValue[type] > SEE_PAWN && SeeValue[type] > SeeValue[captured])
+  if (pawn_guarded && SeeValue[type] > SEE_PAWN && SeeValue[type] > SeeValue[captured])
     return SeeValue[captured] - SeeValue[type];
+  auto x = start();
   if (!x.defended()) return x.standing();
   int gain = SeeValue[captured];
   int on = SeeValue[type];

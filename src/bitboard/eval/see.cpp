@@ -16,24 +16,18 @@ template <int Us> class Exchange {
  public:
   static constexpr int Them = Us ^ 24;
 
-  // f: the square the moving piece leaves.
-  Exchange(const Position& pos, int f, int t) : pos_(pos), f_(f), t_(t) {}
-
-  // The interface of eval::exchange.
-  bool pawn_guarded() const {
-    // The squares from which a pawn of Them attacks t.
-    const Bitboard* const their_pawn_from = Us == WHITE ? WhitePawnAttacks : BlackPawnAttacks;
-    return (their_pawn_from[t_] & side<Them>(pos_).pawns) != 0;
-  }
   // The mover has left f: a defender behind it on the line to t counts at once (an en
   // passant victim stays where it is, as in the exchange on the mailbox board).
-  bool defended() {
-    occ_ = occupancy(pos_) & ClearMask[f_];
-    diagonal_ = pos_.white.bishops | pos_.white.queens | pos_.black.bishops | pos_.black.queens;
-    straight_ = pos_.white.rooks | pos_.white.queens | pos_.black.rooks | pos_.black.queens;
-    attackers_ = attackers_to(pos_, t_, occ_) & occ_;
-    return them_has();
-  }
+  Exchange(const Position& pos, int f, int t)
+      : pos_(pos),
+        t_(t),
+        occ_(occupancy(pos) & ClearMask[f]),
+        diagonal_(pos.white.bishops | pos.white.queens | pos.black.bishops | pos.black.queens),
+        straight_(pos.white.rooks | pos.white.queens | pos.black.rooks | pos.black.queens),
+        attackers_(attackers_to(pos, t, occ_) & occ_) {}
+
+  // The interface of eval::exchange.
+  bool defended() const { return them_has(); }
   int standing() const { return SeeValue[pos_.board[t_]]; }
   // The attackers of both sides are all known from the start.
   void join_mover_side() {}
@@ -73,10 +67,10 @@ template <int Us> class Exchange {
   }
 
   const Position& pos_;
-  int f_, t_;
-  Bitboard occ_ = 0;
-  Bitboard diagonal_ = 0, straight_ = 0;
-  Bitboard attackers_ = 0;
+  int t_;
+  Bitboard occ_;
+  Bitboard diagonal_, straight_;
+  Bitboard attackers_;
   int last_ = 0;
   int last_type_ = 0;
 };
@@ -84,8 +78,13 @@ template <int Us> class Exchange {
 }  // namespace
 
 template <int Us> int see(const Position& pos, Move m) {
-  Exchange<Us> x(pos, from_sq(m), to_sq(m));
-  return eval::exchange(x, moving_type(m), captured_code(m), promotion_type(m));
+  constexpr int Them = Us ^ 24;
+  // The squares from which a pawn of Them attacks t.
+  const Bitboard* const their_pawn_from = Us == WHITE ? WhitePawnAttacks : BlackPawnAttacks;
+  const int f = from_sq(m), t = to_sq(m);
+  const bool pawn_guarded = (their_pawn_from[t] & side<Them>(pos).pawns) != 0;
+  return eval::exchange(pawn_guarded, moving_type(m), captured_code(m), promotion_type(m),
+                        [&] { return Exchange<Us>(pos, f, t); });
 }
 
 template int see<WHITE>(const Position&, Move);

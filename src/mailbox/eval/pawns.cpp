@@ -10,8 +10,10 @@ namespace {
 
 constexpr bool is_pawn(int code) { return (code & 7) == PAWN; }
 
-// Scores the pawns of Us into mg / eg (White's view) and records their passers.
-template <int Us> void score_pawns(const Position& pos, int& mg, int& eg, std::uint8_t& passer_count,
+// Scores the pawns of Us into mg / eg (White's view) and records their passers. Out of line:
+// it runs on a miss of the pawn table only, and the probe stays small.
+template <int Us>
+[[gnu::noinline]] void score_pawns(const Position& pos, int& mg, int& eg, std::uint8_t& passer_count,
                                    std::uint8_t* passers, std::uint8_t& home_pawns) {
   constexpr int Them = Us ^ 24;
   constexpr int Up = Us == WHITE ? 16 : -16;

@@ -36,7 +36,6 @@ template <int Us> class Exchange {
   Exchange(const Position& pos, int f, int t, int type) : pos_(pos), board_(pos.board), f_(f), t_(t), type_(type) {}
 
   // The interface of eval::exchange.
-  bool pawn_guarded() const { return side<Them>(pos_).pawnAttackCount[t_] >= 1; }
   // A defender of t, or one behind the mover on its line to t.
   bool defended() {
     push_attackers<Them>(0);
@@ -135,9 +134,10 @@ template <int Us> class Exchange {
 }  // namespace
 
 template <int Us> int see(const Position& pos, Move m) {
-  const int type = moving_type(m);
-  Exchange<Us> x(pos, from_sq(m), to_sq(m), type);
-  return eval::exchange(x, type, captured_code(m), promotion_type(m));
+  constexpr int Them = Us ^ 24;
+  const int f = from_sq(m), t = to_sq(m), type = moving_type(m);
+  return eval::exchange(side<Them>(pos).pawnAttackCount[t] >= 1, type, captured_code(m), promotion_type(m),
+                        [&] { return Exchange<Us>(pos, f, t, type); });
 }
 
 template int see<WHITE>(const Position&, Move);
