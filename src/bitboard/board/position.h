@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bitboard/board/tables.h"
+#include "core/keys.h"
 #include "core/move_word.h"
 #include "core/types.h"
 

@@ -6,6 +6,10 @@ namespace quenfel::bitboard {
 
 using namespace detail;
 
+template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
+template int move_generated<WHITE>(const Position&, Move);
+template int move_generated<BLACK>(const Position&, Move);
+
 template <int Us> int move_valid(const Position& pos, Move m) {
   using S = Side<Us>;
   const int f = from_sq(m), t = to_sq(m), x = captured_code(m);
@@ -28,14 +32,16 @@ template <int Us> int move_valid(const Position& pos, Move m) {
                            : t == C1 + R && castle960<Us>(pos, QUEEN_SIDE, occ) == m;
       }
       if (x != pos.board[t]) return 0;
-      // (A castling word from a Chess960 game is no move here, whatever its distance.)
+      // (A castling word from a Chess960 game is no move here, whatever its distance. The
+      // mailbox board trusts the word's shape instead; both agree on every generated word.)
       if (KingDistance64[f][t] <= 1) return !is_special(m);
       if (castling_rook_file(m) != 0) return 0;
       return stored_move::castling_valid<Us>(pos, t);
   }
 }
 
-template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
+template int move_valid<WHITE>(const Position&, Move);
+template int move_valid<BLACK>(const Position&, Move);
 
 template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
   constexpr int Them = Us ^ 24;
@@ -62,10 +68,6 @@ template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
   return true;
 }
 
-template int move_valid<WHITE>(const Position&, Move);
-template int move_valid<BLACK>(const Position&, Move);
-template int move_generated<WHITE>(const Position&, Move);
-template int move_generated<BLACK>(const Position&, Move);
 template bool pseudo_legal_is_legal<WHITE>(Position&, Move);
 template bool pseudo_legal_is_legal<BLACK>(Position&, Move);
 

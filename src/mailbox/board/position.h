@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mailbox/board/geometry.h"
+#include "core/keys.h"
 #include "core/move_word.h"
 #include "core/types.h"
 
@@ -116,20 +117,14 @@ void init_zobrist();
 void set_start_position(Position& pos);
 void recompute_position(Position& pos);
 
+// The full key after an ordinary move, where the search prefetches (core/keys.h).
+template <int Us> inline Key key_after(const Position& pos, Move m) {
+  return keys::after_move<Us>(full_key(pos), ZobristSide, ZobristPiece, m);
+}
+
 // Make and unmake of a generated move. NO_MOVE passes the turn: the key history gets the
 // position's key, the side to move and its key change, and as after every move rule50 counts
 // one more and the en-passant and last-capture squares are cleared; the board stays.
-// The full key after an ordinary move (castling, en passant and promotions read as plain
-// moves; the en-passant key of a double step left out): where the search prefetches the
-// child's table bucket. Exact for every other move.
-template <int Us> inline Key key_after(const Position& pos, Move m) {
-  constexpr int ZU = Us == WHITE ? 0 : 6;
-  constexpr int ZT = 6 - ZU;
-  const int f = from_sq(m), t = to_sq(m), type = moving_type(m);
-  Key k = full_key(pos) ^ ZobristSide ^ ZobristPiece[ZU + type - 1][f] ^ ZobristPiece[ZU + type - 1][t];
-  if (const int cap = captured_code(m)) k ^= ZobristPiece[ZT + (cap & 7) - 1][t];
-  return k;
-}
 template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m);
 template <int Us> void unmake_move(Position& pos, const UndoRecord& undo, Move m);
 inline constexpr auto make_white_move = make_move<WHITE>;

@@ -19,6 +19,10 @@ inline bool path_open(const int* b, int t, int f, int s) {
 
 }  // namespace
 
+template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
+template int move_generated<WHITE>(const Position&, Move);
+template int move_generated<BLACK>(const Position&, Move);
+
 // A stored move was produced by one of our generators in some position, so its shape (jump,
 // pawn step, castling word) is right; only what can differ between positions is checked.
 template <int Us> int move_valid(const Position& pos, Move m) {
@@ -50,7 +54,8 @@ template <int Us> int move_valid(const Position& pos, Move m) {
   }
 }
 
-template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
+template int move_valid<WHITE>(const Position&, Move);
+template int move_valid<BLACK>(const Position&, Move);
 
 template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
   constexpr int Them = opposite(Us);
@@ -78,10 +83,6 @@ template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
   return !((c & Them) && PieceReach(c, x - k));
 }
 
-template int move_valid<WHITE>(const Position&, Move);
-template int move_valid<BLACK>(const Position&, Move);
-template int move_generated<WHITE>(const Position&, Move);
-template int move_generated<BLACK>(const Position&, Move);
 template bool pseudo_legal_is_legal<WHITE>(Position&, Move);
 template bool pseudo_legal_is_legal<BLACK>(Position&, Move);
 
