@@ -60,21 +60,24 @@ template <class X> inline int see_swap(X& x, int gain, int on) {
   return gain;
 }
 
-// The exchange of a move of a piece of `type` that captures the piece code `captured` (0 for
-// none) and promotes to `promotion` (0 for none) onto a square that an enemy pawn guards
-// or not. start() sets up the board's exchange on the target square (only when the pawn
-// rule has not settled it), which provides besides the interface of see_swap:
-//   bool defended()         the opponent has a capturer of the target, the moving piece
-//                           counted as gone from its square
-//   int standing()          the SeeValue of what stands on the target
-//   void join_mover_side()  the mover's other capturers join, and what stood behind the mover
+// The exchange of a move of a piece of `type` from `from` that captures the piece code
+// `captured` (0 for none) and promotes to `promotion` (0 for none) onto a square that an
+// enemy pawn guards or not. start() sets up the board's exchange on the target square (only
+// when the pawn rule has not settled it), which provides besides the interface of see_swap:
+//   bool defended(from, type)         the opponent has a capturer of the target, the moving
+//                                     piece counted as gone from its square
+//   int standing()                    the SeeValue of what stands on the target
+//   void join_mover_side(from, type)  the mover's other capturers join, and what stood
+//                                     behind the mover
+// It is the whole of each board's see, and inlined there.
 template <class Start>
-inline int exchange(bool pawn_guarded, int type, int captured, int promotion, Start&& start) {
+[[gnu::always_inline]] inline int exchange(bool pawn_guarded, int from, int type, int captured, int promotion,
+                                           Start&& start) {
   // A piece stepping onto a pawn-guarded square for less than its value loses the difference.
   if (pawn_guarded && SeeValue[type] > SEE_PAWN && SeeValue[type] > SeeValue[captured])
     return SeeValue[captured] - SeeValue[type];
   auto x = start();
-  if (!x.defended()) return x.standing();
+  if (!x.defended(from, type)) return x.standing();
   int gain = SeeValue[captured];
   int on = SeeValue[type];
   if (promotion != 0) {
@@ -82,7 +85,7 @@ inline int exchange(bool pawn_guarded, int type, int captured, int promotion, St
     gain = SeeValue[captured] + on - SEE_PAWN;
   }
   if (on == SEE_KING) return -SEE_KING;  // a king may not step onto a defended square
-  x.join_mover_side();
+  x.join_mover_side(from, type);
   return see_swap(x, gain, on);
 }
 

@@ -27,10 +27,10 @@ template <int Us> class Exchange {
         attackers_(attackers_to(pos, t, occ_) & occ_) {}
 
   // The interface of eval::exchange.
-  bool defended() const { return them_has(); }
+  bool defended(int, int) const { return them_has(); }
   int standing() const { return SeeValue[pos_.board[t_]]; }
   // The attackers of both sides are all known from the start.
-  void join_mover_side() {}
+  void join_mover_side(int, int) {}
 
   // The interface of eval::see_swap.
   bool them_has() const { return (attackers_ & side<Them>(pos_).all) != 0; }
@@ -83,7 +83,7 @@ template <int Us> int see(const Position& pos, Move m) {
   const Bitboard* const their_pawn_from = Us == WHITE ? WhitePawnAttacks : BlackPawnAttacks;
   const int f = from_sq(m), t = to_sq(m);
   const bool pawn_guarded = (their_pawn_from[t] & side<Them>(pos).pawns) != 0;
-  return eval::exchange(pawn_guarded, moving_type(m), captured_code(m), promotion_type(m),
+  return eval::exchange(pawn_guarded, f, moving_type(m), captured_code(m), promotion_type(m),
                         [&] { return Exchange<Us>(pos, f, t); });
 }
 

@@ -32,22 +32,21 @@ template <int Us> class Exchange {
  public:
   static constexpr int Them = Us ^ 24;
 
-  // f: the square the moving piece leaves; type: its type.
-  Exchange(const Position& pos, int f, int t, int type) : pos_(pos), board_(pos.board), f_(f), t_(t), type_(type) {}
+  Exchange(const Position& pos, int t) : pos_(pos), board_(pos.board), t_(t) {}
 
   // The interface of eval::exchange.
-  // A defender of t, or one behind the mover on its line to t.
-  bool defended() {
+  // A defender of t, or one behind the mover (of type, from f) on its line to t.
+  bool defended(int f, int type) {
     push_attackers<Them>(0);
     if (them_.count != 0) return true;
-    if (type_ == KNIGHT) return false;
-    const int b = behind(f_);
+    if (type == KNIGHT) return false;
+    const int b = behind(f);
     return b != 0 && colour_of(board_[b]) == Them && PieceReach(board_[b], b - t_) != 0;
   }
   int standing() const { return SeeValue[board_[t_]]; }
-  void join_mover_side() {
-    push_attackers<Us>(f_);
-    if (type_ != KNIGHT) xray(f_);
+  void join_mover_side(int f, int type) {
+    push_attackers<Us>(f);
+    if (type != KNIGHT) xray(f);
   }
 
   // Pushes the pieces of By that attack t, the king first and the pawns last, leaving out
@@ -126,7 +125,7 @@ template <int Us> class Exchange {
 
   const Position& pos_;
   const int* board_;
-  int f_, t_, type_;
+  int t_;
   AttackerStack us_, them_;
   int last_us_ = 0, last_them_ = 0;
 };
@@ -136,8 +135,8 @@ template <int Us> class Exchange {
 template <int Us> int see(const Position& pos, Move m) {
   constexpr int Them = Us ^ 24;
   const int f = from_sq(m), t = to_sq(m), type = moving_type(m);
-  return eval::exchange(side<Them>(pos).pawnAttackCount[t] >= 1, type, captured_code(m), promotion_type(m),
-                        [&] { return Exchange<Us>(pos, f, t, type); });
+  return eval::exchange(side<Them>(pos).pawnAttackCount[t] >= 1, f, type, captured_code(m), promotion_type(m),
+                        [&] { return Exchange<Us>(pos, t); });
 }
 
 template int see<WHITE>(const Position&, Move);
