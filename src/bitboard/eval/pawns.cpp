@@ -1,5 +1,6 @@
-// Pawn structure on the bitboard board: the pawn table fill. The attack counts of the
-// mailbox rules become bit counts of pawns on the adjacent files.
+// Pawn structure on the bitboard board: the pawn table fill. The terms are those of
+// eval/terms.h (add_pawn_terms); what each pawn is is found here from masks, the attack
+// counts of the mailbox board becoming bit counts of pawns on the adjacent files.
 #include "eval/terms.h"
 #include "bitboard/eval/evaluate.h"
 

@@ -2,7 +2,9 @@
 // the attack tables; each side's next capturer is its least valuable attacker (pawn,
 // knight, bishop, rook, queen, king; the lowest square first within a kind), and a capturer
 // that leaves its square uncovers the slider behind it, found by looking up the slider
-// attacks from the square again over the thinned occupancy.
+// attacks from the square again over the thinned occupancy. The rules of the exchange are
+// those of eval/see.h; only finding the capturers is this board's own (attack sets here,
+// attacker stacks and walks along the lines on the mailbox board).
 #include "bitboard/eval/evaluate.h"
 #include "eval/see.h"
 #include "bitboard/movegen/movegen.h"

@@ -1,4 +1,6 @@
-// Pawn structure on the mailbox board: the pawn table fill.
+// Pawn structure on the mailbox board: the pawn table fill. The terms are those of
+// eval/terms.h (add_pawn_terms); what each pawn is (doubled, isolated, backward, passed...)
+// is found here from the rank bits of each file and the pawn attack counts of each square.
 #include "eval/terms.h"
 #include "mailbox/eval/evaluate.h"
 

@@ -1,4 +1,6 @@
-// Static exchange evaluation on the mailbox board with one attacker stack per side.
+// Static exchange evaluation on the mailbox board with one attacker stack per side. The rules
+// of the exchange are those of eval/see.h; only finding the capturers is this board's own
+// (stacks filled by walks along the lines here, attack sets on the bitboard board).
 #include "mailbox/board/geometry.h"
 #include "eval/see.h"
 #include "mailbox/eval/evaluate.h"
