@@ -2,6 +2,7 @@
 // 0..5, black P N B R Q K = 6..11) and square of the board, one for the side to move.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "core/move_word.h"
 #include "core/types.h"
@@ -18,6 +19,15 @@ constexpr Key after_move(Key full, Key side, const Key (&piece)[12][Squares], Mo
   Key k = full ^ side ^ piece[kind][f] ^ piece[kind][t];
   if (const int captured = move_word::captured_code(m)) k ^= piece[Their + (captured & 7) - 1][t];
   return k;
+}
+
+// Keeps only the last `keep` keys of a position's history (the keys of the positions before
+// the current one, oldest first), for a game longer than the history holds.
+template <class Position> void trim_history(Position& pos, int keep) {
+  if (keep < 0) keep = 0;
+  if (pos.ply <= keep) return;
+  std::memmove(pos.keyHistory, pos.keyHistory + (pos.ply - keep), sizeof(Key) * keep);
+  pos.ply = keep;
 }
 
 }  // namespace quenfel::keys

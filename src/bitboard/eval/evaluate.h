@@ -54,7 +54,6 @@ void init_engine_tables();
 // Table fills on a miss (also used directly by tests and tools).
 void compute_material(const Position& pos, MaterialEntry& entry);
 void compute_pawns(const Position& pos, PawnEntry& entry);
-eval::SideCounts side_counts(const SideBlock& side);
 
 // White's point of view; the lazy exit uses the window (alpha, beta), also from White's view.
 int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta);
