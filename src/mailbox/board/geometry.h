@@ -62,6 +62,19 @@ inline const std::int8_t* const KingDistance = detail::KingDistanceData + DELTA_
 // PieceReach(code, d): a piece with this code on a attacks b = a - d on an empty board.
 inline int PieceReach(int code, int d) { return detail::PieceReachData[code][d + DELTA_CENTRE]; }
 
+// Walking from `to` by `step` (not 0) over empty cells reaches `from`: a slider on `from`
+// bears on `to` along that line. `to` itself is never read.
+inline bool walk_reaches(const int* board, int to, int from, int step) {
+  int x = to + step;
+  while (board[x] == EMPTY) x += step;
+  return x == from;
+}
+// The same for any two squares, `step` (from one of the step tables) 0 where the slider has
+// no line between them.
+inline bool slider_reaches(const int* board, int to, int from, int step) {
+  return step != 0 && walk_reaches(board, to, from, step);
+}
+
 // Approach tables, indexed [piece square][king square].
 extern std::uint8_t KnightKingApproach[256][256];
 extern std::uint8_t BishopKingApproach[256][256];

@@ -7,18 +7,6 @@ namespace quenfel::mailbox {
 
 using namespace emit;
 
-namespace {
-
-// Walking from t towards f (step s) over empty cells reaches f.
-inline bool path_open(const int* b, int t, int f, int s) {
-  if (s == 0) return false;
-  int x = t + s;
-  while (b[x] == EMPTY) x += s;
-  return x == f;
-}
-
-}  // namespace
-
 template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
 template int move_generated<WHITE>(const Position&, Move);
 template int move_generated<BLACK>(const Position&, Move);
@@ -35,11 +23,11 @@ template <int Us> int move_valid(const Position& pos, Move m) {
     case KNIGHT:
       return b[f] == (Us | KNIGHT) && x == b[t];
     case BISHOP:  // the path by a walk over the cells (the bitboard board masks it)
-      return b[f] == (Us | BISHOP) && x == b[t] && path_open(b, t, f, BishopStep[t - f]);
+      return b[f] == (Us | BISHOP) && x == b[t] && slider_reaches(b, t, f, BishopStep[t - f]);
     case ROOK:
-      return b[f] == (Us | ROOK) && x == b[t] && path_open(b, t, f, RookStep[t - f]);
+      return b[f] == (Us | ROOK) && x == b[t] && slider_reaches(b, t, f, RookStep[t - f]);
     case QUEEN:
-      return b[f] == (Us | QUEEN) && x == b[t] && path_open(b, t, f, QueenStep[t - f]);
+      return b[f] == (Us | QUEEN) && x == b[t] && slider_reaches(b, t, f, QueenStep[t - f]);
     case KING: {
       if (b[f] != (Us | KING)) return 0;
       if (is_special(m) && pos.chess960) [[unlikely]]
