@@ -90,6 +90,11 @@ concept BoardSide = requires(typename B::Position& pos, const typename B::Positi
                              typename B::Move* list, typename B::UndoRecord& undo, const typename B::UndoRecord& cundo,
                              typename B::NullUndo& nundo, const typename B::NullUndo& cnundo, int sq) {
   { side<Us>(cpos).officerCount } -> std::convertible_to<int>;  // knights, bishops, rooks, queens
+  { side<Us>(cpos).pawnCount } -> std::convertible_to<int>;
+  { side<Us>(cpos).knightCount } -> std::convertible_to<int>;
+  { side<Us>(cpos).bishopCount } -> std::convertible_to<int>;
+  { side<Us>(cpos).rookCount } -> std::convertible_to<int>;
+  { side<Us>(cpos).queenCount } -> std::convertible_to<int>;
   { side<Us>(cpos).kingSquare } -> std::convertible_to<int>;
   // Generators: pseudo-legal captures (with promotions) and quiet moves, the legal evasions
   // when in check, quiet checking moves, the whole legal list. Each returns the count.

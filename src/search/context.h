@@ -55,6 +55,13 @@ template <SearchBoard B> struct SearchContext {
   int max_time = 0;
   std::uint64_t node_limit = 0;  // go nodes, all threads together; 0 = none
   int mate_limit = 0;            // go mate; 0 = none
+  // UCI_LimitStrength (search/strength.h): the node cap of a weaker level, the largest bonus
+  // of a root move and the seed the bonuses are drawn from; strength_capped is set when the
+  // cap ended the search (which then counts as having ended by itself).
+  std::uint64_t strength_nodes = 0;
+  int root_noise = 0;
+  std::uint64_t noise_seed = 0;
+  bool strength_capped = false;
   // go searchmoves: the root moves the search is restricted to (none: every legal move).
   int root_filter_count = 0;
   Move root_filter[MAX_MOVES]{};
@@ -147,6 +154,7 @@ template <class B> void reset_search_fields(SearchContext<B>& ctx) {
   ctx.stop = false;
   ctx.quit = false;
   ctx.ponderhit = false;
+  ctx.strength_capped = false;
   ctx.root_depth = 0;
   ctx.root_move_number = 0;
   ctx.seldepth = 0;

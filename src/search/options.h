@@ -2,6 +2,8 @@
 // listing, the clamping of setoption and the transposition table's own sizing all read them.
 #pragma once
 
+#include "search/strength.h"
+
 namespace quenfel {
 
 struct SpinOption {
@@ -29,6 +31,9 @@ inline constexpr SpinOption MULTIPV_OPTION{"MultiPV", 1, 1, 8};   // lines searc
 inline constexpr CheckOption PONDER_OPTION{"Ponder", true};       // only shown to the GUI
 inline constexpr CheckOption CHESS960_OPTION{"UCI_Chess960", false};  // FEN rights by rook file, castling as king takes rook
 inline constexpr SpinOption MOVE_OVERHEAD_OPTION{"Move Overhead", 0, 0, 5000};  // ms kept back from the clock for lag
+inline constexpr CheckOption LIMIT_STRENGTH_OPTION{"UCI_LimitStrength", false};  // play at UCI_Elo
+inline constexpr SpinOption ELO_OPTION{"UCI_Elo", ELO_MIN, ELO_MIN, ELO_MAX};  // the level, on Stockfish's scale
+inline constexpr CheckOption SHOW_WDL_OPTION{"UCI_ShowWDL", false};  // win/draw/loss chances beside each score
 
 // The values in force, written by the command loop only.
 struct Options {
@@ -38,6 +43,9 @@ struct Options {
   bool ponder = PONDER_OPTION.default_value;
   bool chess960 = CHESS960_OPTION.default_value;
   int move_overhead = MOVE_OVERHEAD_OPTION.default_value;
+  bool limit_strength = LIMIT_STRENGTH_OPTION.default_value;
+  int elo = ELO_OPTION.default_value;
+  bool show_wdl = SHOW_WDL_OPTION.default_value;
 };
 
 }  // namespace quenfel

@@ -11,6 +11,7 @@
 #include "search/pv.h"
 #include "search/time.h"
 #include "search/tt.h"
+#include "search/wdl.h"
 
 namespace quenfel {
 
@@ -42,17 +43,34 @@ struct ScoreLine {
   const char* pv;
 };
 
-// Every line with a score is written here, in the program's format.
-template <class B> void print_score_line(std::FILE* out, const ScoreLine& l) {
-  const char* unit = std::abs(l.score) <= MATE_BOUND ? "cp" : "mate";
+// Material on the board by the usual count (pawn 1, knight and bishop 3, rook 5, queen 9),
+// both sides: 78 at the start. The win/draw/loss model reads it.
+template <class B> int material_count(const typename B::Position& pos) {
+  auto of = [](const auto& s) {
+    return s.pawnCount + 3 * (s.knightCount + s.bishopCount) + 5 * s.rookCount + 9 * s.queenCount;
+  };
+  return of(side<WHITE>(pos)) + of(side<BLACK>(pos));
+}
+
+// Every line with a score is written here, in the program's format; with UCI_ShowWDL the
+// score is followed by its chances of a win, a draw and a loss (ctx.pos is the root).
+template <class B> void print_score_line(const SearchContext<B>& ctx, std::FILE* out, const ScoreLine& l) {
+  const bool mate = std::abs(l.score) > MATE_BOUND;
+  const int shown = reported_score<B>(l.score);
+  char wdl[40] = "";
+  if (ctx.shared != nullptr && ctx.shared->options != nullptr && ctx.shared->options->show_wdl) {
+    const Wdl w = mate ? wdl_of_mate(shown) : wdl_of_score(shown, material_count<B>(ctx.pos));
+    std::snprintf(wdl, sizeof wdl, " wdl %d %d %d", w.win, w.draw, w.loss);
+  }
+  const char* unit = mate ? "mate" : "cp";
   const long long nodes = static_cast<long long>(l.nodes);
   const long long nps = nodes_per_second(l.nodes, l.time);
   if constexpr (B::MULTIPV)
-    std::fprintf(out, "info multipv %d depth %d seldepth %d time %d nodes %lld nps %lld score %s %d hashfull %d pv %s\n",
-                 l.multipv, l.depth, l.seldepth, l.time, nodes, nps, unit, reported_score<B>(l.score), l.hashfull, l.pv);
+    std::fprintf(out, "info multipv %d depth %d seldepth %d time %d nodes %lld nps %lld score %s %d%s hashfull %d pv %s\n",
+                 l.multipv, l.depth, l.seldepth, l.time, nodes, nps, unit, shown, wdl, l.hashfull, l.pv);
   else
-    std::fprintf(out, "info depth %d seldepth %d time %d nodes %lld nps %lld score %s %d hashfull %d pv %s\n", l.depth,
-                 l.seldepth, l.time, nodes, nps, unit, reported_score<B>(l.score), l.hashfull, l.pv);
+    std::fprintf(out, "info depth %d seldepth %d time %d nodes %lld nps %lld score %s %d%s hashfull %d pv %s\n", l.depth,
+                 l.seldepth, l.time, nodes, nps, unit, shown, wdl, l.hashfull, l.pv);
 }
 
 template <class B> bool reports_enabled(const SearchContext<B>& ctx) {
@@ -129,14 +147,14 @@ template <class B> void report_line(SearchContext<B>& ctx, int score) {
     for (int j = 0; j <= ctx.max_pv_index; ++j) {
       const int length = root_pv(ctx, ctx.reported_moves[j], line);
       line_to_text(line, length, text, chess960_text(ctx));
-      print_score_line<B>(out, {j + 1, ctx.line_depth[j], ctx.line_seldepth[j], ctx.line_time[j], ctx.line_nodes[j],
+      print_score_line<B>(ctx, out, {j + 1, ctx.line_depth[j], ctx.line_seldepth[j], ctx.line_time[j], ctx.line_nodes[j],
                                 ctx.line_score[j], ctx.line_hashfull[j], text});
     }
   } else {
     ctx.line_printed = true;
     const int length = root_pv(ctx, ctx.best_move, line);
     line_to_text(line, length, text, chess960_text(ctx));
-    print_score_line<B>(out, {1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull, text});
+    print_score_line<B>(ctx, out, {1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull, text});
   }
   std::fflush(out);
 }
@@ -156,7 +174,7 @@ template <class B> void report_final_line(SearchContext<B>& ctx) {
       for (int j = 0; j < ctx.silent_lines; ++j) {
         const int length = root_pv(ctx, ctx.reported_moves[j], line);
         line_to_text(line, length, text, chess960_text(ctx));
-        print_score_line<B>(ctx.shared->out, {j + 1, ctx.line_depth[j], ctx.line_seldepth[j], ctx.line_time[j],
+        print_score_line<B>(ctx, ctx.shared->out, {j + 1, ctx.line_depth[j], ctx.line_seldepth[j], ctx.line_time[j],
                                               ctx.line_nodes[j], ctx.line_score[j], ctx.line_hashfull[j], text});
       }
       std::fflush(ctx.shared->out);
@@ -167,7 +185,7 @@ template <class B> void report_final_line(SearchContext<B>& ctx) {
   const int length = root_pv(ctx, ctx.best_move, line);
   line_to_text(line, length, text, chess960_text(ctx));
   const int depth = ctx.best_move_depth > 0 ? ctx.best_move_depth : 1;
-  print_score_line<B>(ctx.shared->out, {1, depth, ctx.seldepth, elapsed_ms(ctx), total_nodes(ctx), ctx.best_move_score,
+  print_score_line<B>(ctx, ctx.shared->out, {1, depth, ctx.seldepth, elapsed_ms(ctx), total_nodes(ctx), ctx.best_move_score,
                                         ctx.shared->tt->hashfull(), text});
   std::fflush(ctx.shared->out);
   ctx.line_printed = true;

@@ -6,6 +6,7 @@
 #include "search/movepick.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/time.h"
 
 namespace quenfel {
@@ -28,6 +29,14 @@ template <class B> inline void note_best_move(SearchContext<B>& ctx, int score) 
   ctx.best_move_depth = ctx.root_depth;
 }
 
+// A weaker level's bonus for root move m (0 at full strength). Mate scores take none, so
+// that a mate found is never traded for a random move.
+template <class B> inline int bonus_of(const SearchContext<B>& ctx, typename B::Move m) {
+  return ctx.root_noise > 0 ? root_bonus(ctx.noise_seed, static_cast<std::uint32_t>(m), ctx.root_noise) : 0;
+}
+inline int with_bonus(int v, int bonus) { return v > MATE_BOUND || v < -MATE_BOUND ? v : v + bonus; }
+inline int without_bonus(int v, int bonus) { return v > MATE_BOUND || v < -MATE_BOUND ? v : v - bonus; }
+
 // A search stopped before its first iteration is over still answers with a move: the best
 // of the moves scored so far, or the first legal move when none is (its score is then the
 // static evaluation, the only one there is).
@@ -38,7 +47,7 @@ void keep_a_move(SearchContext<B>& ctx, int scored, const typename B::Move* move
   for (int i = 1; i < scored; ++i)
     if (scores[i] > scores[best]) best = i;
   ctx.best_move = moves[best];
-  note_best_move(ctx, scored > 0 ? scores[best] : evaluate_for<Us>(ctx, -MATE, MATE));
+  note_best_move(ctx, scored > 0 ? without_bonus(scores[best], bonus_of(ctx, moves[best])) : evaluate_for<Us>(ctx, -MATE, MATE));
 }
 
 // Depth 1: every move with the full window, exact scores, sorted.
@@ -65,11 +74,11 @@ int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move*
       keep_a_move<Us>(ctx, i, moves, scores);
       return 0;
     }
-    scores[i] = v;
+    scores[i] = with_bonus(v, bonus_of(ctx, m));
   }
   sort_moves(n, moves, scores);
   ctx.best_move = moves[0];
-  note_best_move(ctx, scores[0]);
+  note_best_move(ctx, without_bonus(scores[0], bonus_of(ctx, moves[0])));
   return 1;
 }
 
@@ -101,34 +110,39 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
     const int check = gives_check<Us>(pos, m);
     const int child_depth = root_child_depth<Us>(ctx, m, depth, check);
     report_currmove(ctx, m);
+    // A weaker level compares the moves by score plus bonus: the move is searched against
+    // alpha less its bonus (the same window at full strength, where the bonus is 0).
+    const int bonus = bonus_of(ctx, m);
+    const int a = alpha - bonus > -MATE ? alpha - bonus : -MATE;
     int v;
     if (ctx.best_score == NO_SCORE) {
       make_move<Us>(pos, undo, m);
-      v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, PV_NODE, child_best);
+      v = -search<Them>(ctx, child_depth, 1, check, -MATE, -a, PV_NODE, child_best);
       unmake_move<Us>(pos, undo, m);
       if (ctx.stop) return 0;
     } else {
       make_move<Us>(pos, undo, m);
-      v = -search<Them>(ctx, child_depth, 1, check, -alpha - 1, -alpha, CUT_NODE, child_best);
+      v = -search<Them>(ctx, child_depth, 1, check, -a - 1, -a, CUT_NODE, child_best);
       unmake_move<Us>(pos, undo, m);
       if (ctx.stop) return 0;
-      if (v > alpha) {
+      if (v > a) {
         ctx.best_changed = true;
         ctx.easy_move = false;
         if constexpr (!B::MULTIPV) report_currmove(ctx, m);
         make_move<Us>(pos, undo, m);
-        v = -search<Them>(ctx, child_depth, 1, check, -MATE, -alpha, PV_NODE, child_best);
+        v = -search<Them>(ctx, child_depth, 1, check, -MATE, -a, PV_NODE, child_best);
         unmake_move<Us>(pos, undo, m);
         if (ctx.stop) return 0;
       }
     }
+    const int score = with_bonus(v, bonus);
     scores[j] = -MATE;
-    if (v > ctx.best_score) {
-      ctx.best_score = v;
+    if (score > ctx.best_score) {
+      ctx.best_score = score;
       ctx.best_move = m;
       note_best_move(ctx, v);
-      if (v > alpha) {
-        scores[j] = v;
+      if (score > alpha) {
+        scores[j] = score;
         report_line(ctx, v);
         // go mate: a mate short enough ends the search at once.
         if (ctx.pv_index == 0 && !ctx.wait_for_stop && mate_limit_reached(ctx, v)) {
@@ -141,13 +155,13 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
         } else {
           ctx.score_dropped = false;
         }
-        alpha = v;
+        alpha = score;
       }
     }
   }
   sort_moves(n, moves, scores);
   ctx.best_move = moves[0];
-  note_best_move(ctx, scores[0]);
+  note_best_move(ctx, without_bonus(scores[0], bonus_of(ctx, moves[0])));
   return 1;
 }
 

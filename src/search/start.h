@@ -25,16 +25,22 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
   ctx.max_time = limits.budget.max_time;
   ctx.node_limit = limits.node_limit;
   ctx.mate_limit = limits.mate_limit;
+  ctx.strength_nodes = limits.strength_nodes;
+  ctx.root_noise = limits.root_noise;
   ctx.root_filter_count = limits.root_move_count;
   for (int i = 0; i < limits.root_move_count; ++i)
     ctx.root_filter[i] = static_cast<typename B::Move>(limits.root_moves[i]);
   reset_search_fields(ctx);
   if (ctx.node_limit != 0 && ctx.node_limit < static_cast<std::uint64_t>(ctx.poll_countdown))
     ctx.poll_countdown = static_cast<int>(ctx.node_limit);
+  if (ctx.strength_nodes != 0 && ctx.strength_nodes < static_cast<std::uint64_t>(ctx.poll_countdown))
+    ctx.poll_countdown = static_cast<int>(ctx.strength_nodes);
   const bool main_thread = ctx.thread_index == MAIN_THREAD;
   if (!main_thread && shared.take_position != nullptr) shared.take_position(ctx);
   recompute_position(ctx.pos);
   reset_ordering(ctx);
+  // The same position always draws the same root bonuses.
+  ctx.noise_seed = full_key(ctx.pos);
   if (main_thread) {
     ctx.bestmove_withheld = false;
     shared.tt->new_generation(ctx.thread_index);
@@ -49,7 +55,9 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
     if (shared.stop_helpers != nullptr) shared.stop_helpers(ctx);
     // The position may change before a withheld best move is printed: its line goes now.
     report_final_line(ctx);
-    if (ctx.stop || !ctx.wait_for_stop)
+    // A weaker level's node cap ends a search by itself: a ponder or infinite search keeps
+    // its move for the stop or ponderhit, as when it reaches its depth.
+    if ((ctx.stop && !ctx.strength_capped) || !ctx.wait_for_stop)
       print_bestmove(ctx);
     else
       ctx.bestmove_withheld = true;

@@ -43,6 +43,10 @@ struct SearchLimits {
   TimeBudget budget;
   std::uint64_t node_limit = 0;  // go nodes: the nodes of all threads together; 0 = none
   int mate_limit = 0;            // go mate: a mate in this many moves or fewer ends it; 0 = none
+  // UCI_LimitStrength: the nodes a move may take (all threads; the first iteration always
+  // ends) and the largest random bonus of a root move; both 0 at full strength.
+  std::uint64_t strength_nodes = 0;
+  int root_noise = 0;
   // go searchmoves: only these root moves (their 32-bit move words); none = every move.
   int root_move_count = 0;
   std::uint32_t root_moves[MAX_MOVES] = {};
@@ -119,6 +123,17 @@ template <class B> void check_time(SearchContext<B>& ctx) {
     else if (ctx.node_limit - total < static_cast<std::uint64_t>(ctx.poll_countdown))
       ctx.poll_countdown = static_cast<int>(ctx.node_limit - total);
   }
+  if (ctx.strength_nodes != 0 && !ctx.stop) {
+    // A weaker level: the move is due once the level's nodes are spent, the first iteration
+    // always finished. The next look comes when this thread alone would reach the cap.
+    const std::uint64_t total = total_nodes(ctx);
+    if (total >= ctx.strength_nodes && ctx.root_depth > 1) {
+      ctx.stop = true;
+      ctx.strength_capped = true;
+    } else if (total < ctx.strength_nodes && ctx.strength_nodes - total < static_cast<std::uint64_t>(ctx.poll_countdown)) {
+      ctx.poll_countdown = static_cast<int>(ctx.strength_nodes - total);
+    }
+  }
   if (ctx.time_limited && (ctx.root_depth > 1 || ctx.nodes.load(std::memory_order_relaxed) >= FIRST_ITERATION_NODES)) {
     if (elapsed >= ctx.max_time && !ctx.wait_for_stop) ctx.stop = true;
     // After a ponderhit the target ends the search at once, unless the first root move is
@@ -137,6 +152,10 @@ template <class B> bool mate_limit_reached(const SearchContext<B>& ctx, int scor
 // The rules after a finished iteration: the depth and mate limits, then the fractions of the
 // target (best_score is the score of the first line). Sets stop when the search is to end here.
 template <class B> void stop_after_iteration(SearchContext<B>& ctx, int elapsed, int best_score) {
+  if (ctx.strength_nodes != 0 && total_nodes(ctx) >= ctx.strength_nodes) {
+    ctx.stop = true;
+    ctx.strength_capped = true;
+  }
   if (ctx.wait_for_stop) return;
   if (ctx.depth_limited && ctx.root_depth >= ctx.depth_limit) ctx.stop = true;
   if (mate_limit_reached(ctx, best_score)) ctx.stop = true;

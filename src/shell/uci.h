@@ -15,6 +15,7 @@
 #include "search/report.h"
 #include "search/root.h"
 #include "search/start.h"
+#include "search/strength.h"
 #include "search/time.h"
 #include "search/tt.h"
 #include "shell/linereader.h"
@@ -100,6 +101,9 @@ template <class B> void print_options(Engine<B>& e) {
   print_option(out, CHESS960_OPTION, e.options.chess960);
   print_option(out, MOVE_OVERHEAD_OPTION, e.options.move_overhead);
   print_option(out, CLEAR_HASH_OPTION);
+  print_option(out, LIMIT_STRENGTH_OPTION, e.options.limit_strength);
+  print_option(out, ELO_OPTION, e.options.elo);
+  print_option(out, SHOW_WDL_OPTION, e.options.show_wdl);
   std::fflush(out);
 }
 
@@ -146,6 +150,14 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
   } else if (name == CHESS960_OPTION.name) {
     if (value == "true") e.options.chess960 = true;
     else if (value == "false") e.options.chess960 = false;
+  } else if (name == LIMIT_STRENGTH_OPTION.name) {
+    if (value == "true") e.options.limit_strength = true;
+    else if (value == "false") e.options.limit_strength = false;
+  } else if (name == ELO_OPTION.name) {
+    e.options.elo = ELO_OPTION.clamp(parse_number(value));
+  } else if (name == SHOW_WDL_OPTION.name) {
+    if (value == "true") e.options.show_wdl = true;
+    else if (value == "false") e.options.show_wdl = false;
   } else if constexpr (B::MULTIPV) {
     if (name == MULTIPV_OPTION.name) {
       e.options.multipv_count = MULTIPV_OPTION.clamp(parse_number(value));
@@ -305,6 +317,11 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
     } else if (!seen) {
       limits.root_moves[limits.root_move_count++] = static_cast<std::uint32_t>(m);
     }
+  }
+  if (e.options.limit_strength) {
+    const StrengthLevel level = strength_of_elo(e.options.elo);
+    limits.strength_nodes = level.nodes;
+    limits.root_noise = level.noise;
   }
   if (!listed.empty() && limits.root_move_count == 0)
     std::fputs("info string searchmoves: none of the moves is legal here, every move is searched\n", e.out);

@@ -75,6 +75,9 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name UCI_Chess960 type check default false\n"
                       "option name Move Overhead type spin default 0 min 0 max 5000\n"
                       "option name Clear Hash type button\n"
+                      "option name UCI_LimitStrength type check default false\n"
+                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
+                      "option name UCI_ShowWDL type check default false\n"
                       "uciok\n" +
                       banner_head +
                       "option name Hash type spin default 512 min 16 max 512\n"
@@ -83,6 +86,9 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name UCI_Chess960 type check default false\n"
                       "option name Move Overhead type spin default 0 min 0 max 5000\n"
                       "option name Clear Hash type button\n"
+                      "option name UCI_LimitStrength type check default false\n"
+                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
+                      "option name UCI_ShowWDL type check default false\n"
                       "uciok\n");
   EXPECT_EQ(h.engine.options.multipv_count, 1);
   EXPECT_TRUE(h.engine.main->quit);  // the end of input ends the loop as quit does

@@ -28,6 +28,9 @@ Lines banner(const std::string& hash, const std::string& threads, const std::str
           "option name UCI_Chess960 type check default " + chess960,
           "option name Move Overhead type spin default " + overhead + " min 0 max 5000",
           "option name Clear Hash type button",
+          "option name UCI_LimitStrength type check default false",
+          "option name UCI_Elo type spin default 1350 min 1350 max 2100",
+          "option name UCI_ShowWDL type check default false",
           "uciok"};
 }
 

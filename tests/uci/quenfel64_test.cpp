@@ -43,6 +43,9 @@ TEST(Quenfel64, UciBanner) {
       "option name UCI_Chess960 type check default false",
       "option name Move Overhead type spin default 0 min 0 max 5000",
       "option name Clear Hash type button",
+      "option name UCI_LimitStrength type check default false",
+      "option name UCI_Elo type spin default 1350 min 1350 max 2100",
+      "option name UCI_ShowWDL type check default false",
       "uciok",
   };
   EXPECT_EQ(lines, expected);
