@@ -70,6 +70,7 @@ bool Checker::run(const Batch& batch, const std::string& what, const std::vector
   ++batches_;
   batch_readyoks_ = readyok_lines(batch);
   std::atomic<bool> sent{false};
+  std::atomic<bool> gone{false};  // the program has ended: nothing more to wait for
   std::atomic<int> bestmoves{0};
   std::thread sender([&] {
     int awaited = 0;
@@ -80,7 +81,7 @@ bool Checker::run(const Batch& batch, const std::string& what, const std::vector
       // Bestmoves of earlier items not awaited count too; a missing one shows in the check.
       ++awaited;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (bestmoves < awaited && std::chrono::steady_clock::now() < until)
+      while (bestmoves < awaited && !gone && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     sent = true;
@@ -89,7 +90,13 @@ bool Checker::run(const Batch& batch, const std::string& what, const std::vector
   std::vector<std::string> lines;
   while (!sent) {
     const auto l = engine_->read_line(20);
-    if (!l) continue;
+    if (!l) {
+      if (engine_->wait_exit(0)) {
+        gone = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      continue;
+    }
     if (*l == "readyok") {
       --batch_readyoks_;
     } else {
