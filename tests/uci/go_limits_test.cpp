@@ -254,6 +254,11 @@ TEST(GoLimits, UcinewgameSearchesAsAFreshProcess) {
 // One thread after it searches as a fresh process does.
 TEST(GoLimits, UcinewgameAfterAFourThreadSearchWaitsForTheHelpers) {
   const std::string later = "position startpos moves d2d4 d7d5 c2c4";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  const std::string go = "go depth 7";  // the sanitizers slow the search many times
+#else
+  const std::string go = "go depth 9";
+#endif
   for (const char* program : Programs) {
     EngineProcess fresh("", program);
     EngineProcess used("", program);
@@ -266,8 +271,8 @@ TEST(GoLimits, UcinewgameAfterAFourThreadSearchWaitsForTheHelpers) {
     used.read_until("bestmove", 60000, &complete);
     ASSERT_TRUE(complete) << program;
     EXPECT_EQ(used.sync(), Lines{}) << program;
-    const Lines a = timeless(search(fresh, later, "go depth 9"));
-    const Lines b = timeless(search(used, later, "go depth 9"));
+    const Lines a = timeless(search(fresh, later, go));
+    const Lines b = timeless(search(used, later, go));
     EXPECT_EQ(a, b) << program;
   }
 }
