@@ -18,6 +18,10 @@ int parse_number(std::string_view text);
 // as 0 (a clock that is not given stays no limit); nodes and mate of 0 or less are none.
 // The texts after "searchmoves", up to the next keyword, go to searchmoves (the caller
 // matches them against the position's moves).
+// go perft N counts the move tree instead of searching: N (0 when no number or a negative
+// one follows), or -1 when the command has no perft.
+int perft_depth(const std::vector<std::string_view>& tokens);
+
 SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move,
                       std::vector<std::string_view>* searchmoves = nullptr);
 
