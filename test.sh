@@ -10,7 +10,8 @@
 # when every stage passed. A stage whose tool is missing fails: nothing vanishes silently.
 #
 #   ./test.sh [STAGE...]    only these stages (the others are listed as not selected), e.g.
-#                           ./test.sh release suite tsan
+#                           ./test.sh release suite tsan; without release, suite, games and
+#                           xboard test the Release build as it stands
 #   FUZZ_SECONDS=45         time per fuzz target
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -55,12 +56,17 @@ stage() {
   (( rc == 77 )) && [ "${stage_notes[-1]}" = "not selected" ] || echo "=== stage $name: $result"
 }
 
-# after STAGE: true when STAGE passed; otherwise notes why this stage cannot run.
+# after STAGE: true when STAGE passed (or was not selected: then what it built is tested as
+# it stands); otherwise notes why this stage cannot run.
 after() {
   local i
   for i in "${!stage_names[@]}"; do
     if [ "${stage_names[$i]}" = "$1" ]; then
       [ "${stage_results[$i]}" = passed ] && return 0
+      if [ "${stage_notes[$i]}" = "not selected" ]; then
+        note "stage $1 not selected: its build tested as it stands"
+        return 0
+      fi
       note "not run: stage $1 ${stage_results[$i]}"
       return 1
     fi
