@@ -189,7 +189,7 @@ asan() {
 tsan_single_thread_excluded='^(GoLimits\.NodesStopsAtTheCountAndIsTheSameEveryRun|GoLimits\.UcinewgameSearchesAsAFreshProcess|Programs/Robust\.EmptyAndEnormousLines/.*)$'
 tsan() {
   cmake -S . -B build-tsan -DQUENFEL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUENFEL_BENCH=OFF &&
-    cmake --build build-tsan -j"$jobs" --target quenfel32 quenfel64 test_threads test_uci test_robust test_search ||
+    cmake --build build-tsan -j"$jobs" --target quenfel32 quenfel64 quenfel-tool test_threads test_uci test_robust test_search ||
     { note "build-tsan: build failed"; return 1; }
   if ! build-tsan/tests/test_threads --gtest_list_tests > /dev/null 2>&1; then
     # Kernels with many bits of mmap randomisation place memory where ThreadSanitizer wants
