@@ -184,9 +184,11 @@ asan() {
 # ThreadSanitizer on every test that drives the programs through their pipes (labels uci,
 # robust, threads: each program runs its helper threads, and many tests search with four)
 # and on the search's own thread tests. A race anywhere, in a test or in an engine it
-# starts, leaves a report file and fails the stage. Left out, for time: three tests that
-# search with one thread only and take minutes under ThreadSanitizer.
-tsan_single_thread_excluded='^(GoLimits\.NodesStopsAtTheCountAndIsTheSameEveryRun|GoLimits\.UcinewgameSearchesAsAFreshProcess|Programs/Robust\.EmptyAndEnormousLines/.*)$'
+# starts, leaves a report file and fails the stage. Left out, for time: tests that search or
+# count with one thread only and take minutes under ThreadSanitizer (the asan stage runs
+# them under the other sanitizers).
+tsan_left_out=(GoLimits.NodesStopsAtTheCountAndIsTheSameEveryRun GoLimits.UcinewgameSearchesAsAFreshProcess
+               Programs/Robust.EmptyAndEnormousLines BothPrograms/TreeCount.GoPerftGivesStockfishsCountsBelowEachRootMove)
 tsan() {
   cmake -S . -B build-tsan -DQUENFEL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUENFEL_BENCH=OFF &&
     cmake --build build-tsan -j"$jobs" --target quenfel32 quenfel64 quenfel-tool test_threads test_uci test_robust test_search ||
@@ -203,12 +205,13 @@ tsan() {
   mkdir -p build-tsan/tsan-reports
   local status=0
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$PWD/build-tsan/tsan-reports/report"
-  ctest_run build-tsan "pipes and helper threads" -L '^(uci|robust|threads)$' -E "$tsan_single_thread_excluded" ||
-    status=1
+  local left_out
+  left_out="^($(IFS='|'; echo "${tsan_left_out[*]//./\\.}"))(/.*)?\$"
+  ctest_run build-tsan "pipes and helper threads" -L '^(uci|robust|threads)$' -E "$left_out" || status=1
   ctest_run build-tsan "search threads" -L '^search$' -R '^Threads\.' || status=1
   unset TSAN_OPTIONS
   ctest_prefix=()
-  note "left out (one thread, minutes under ThreadSanitizer): GoLimits.NodesStopsAtTheCountAndIsTheSameEveryRun, GoLimits.UcinewgameSearchesAsAFreshProcess, Robust.EmptyAndEnormousLines"
+  note "left out (one thread, minutes under ThreadSanitizer): $(IFS=,; echo "${tsan_left_out[*]}" | sed 's/,/, /g')"
   if compgen -G "build-tsan/tsan-reports/report.*" > /dev/null; then
     cat build-tsan/tsan-reports/report.*
     note "race reports in build-tsan/tsan-reports"
