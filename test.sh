@@ -2,7 +2,8 @@
 # Builds quenfel and runs every test, stage by stage: the Release suite (slow perft included),
 # the complete games under the arbiters, the xboard test through polyglot, the suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded and pipe-driven tests
-# under ThreadSanitizer, and the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
+# under ThreadSanitizer, the Windows and aarch64 builds under Wine and qemu-user
+# (tests/cross/run.sh), and the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
 #
 # Every stage runs even when one before it failed (a stage that needs another's build fails
 # at once when that build failed). At the end one line per stage says whether it passed,
@@ -145,8 +146,20 @@ ctest_run() {
 # ---------------------------------------------------------------------------------------
 # The stages of this command.
 
+# Configured so that it fails first, naming everything missing that the stages need.
 release_build() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"$jobs" || { note "build failed"; return 1; }
+  local log rc=0
+  log=$(mktemp)
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUENFEL_REQUIRE_TESTS=ON 2>&1 | tee "$log" || rc=$?
+  if (( rc != 0 )); then
+    local missing
+    missing=$(grep -o 'The test command needs what this machine lacks: .*' "$log" || true)
+    note "configure failed${missing:+: $missing}"
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
+  cmake --build build -j"$jobs" || { note "build failed"; return 1; }
   note "Release build in build/"
 }
 
@@ -220,6 +233,20 @@ tsan() {
   return $status
 }
 
+# The cross-built programs (tests/cross/run.sh names the tools it misses), playing games
+# against the native Release build.
+cross() {
+  after release || return 1
+  local log rc=0
+  log=$(mktemp)
+  tests/cross/run.sh --native build "$@" 2>&1 | tee "$log" || rc=$?
+  note "checks: $(awk '/^checks took/ { getline; print; exit }' "$log")"
+  note "games $(grep -E '^games [0-9]+ ' "$log" | awk '{ g += $2 } END { print g + 0 }') played, $(grep -cE '^game [0-9]+: .*FAULTS' "$log") with faults"
+  grep -E '^FAIL' "$log" | head -n 3 | while IFS= read -r line; do note "$line"; done
+  rm -f "$log"
+  return $rc
+}
+
 fuzz() {
   need clang++ "clang with libFuzzer (Debian: clang libclang-rt-14-dev)" || return 1
   local log rc=0
@@ -237,5 +264,7 @@ stage games games
 stage xboard xboard
 stage asan asan
 stage tsan tsan
+stage windows cross windows
+stage aarch64 cross aarch64
 stage fuzz fuzz
 summary

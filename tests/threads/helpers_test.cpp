@@ -27,7 +27,7 @@ template <class B = Board> struct InProcessEngine {
   shell::Engine<B> engine;
   std::FILE* out = std::tmpfile();
   int fds[2] = {-1, -1};
-  std::unique_ptr<shell::LineReader> input;
+  std::unique_ptr<shell::InputQueue> input;
   bool down = false;
 
   InProcessEngine() {
@@ -40,7 +40,7 @@ template <class B = Board> struct InProcessEngine {
     }();
     (void)ready;
     EXPECT_EQ(::pipe(fds), 0);
-    input = std::make_unique<shell::LineReader>(fds[0], true);
+    input = std::make_unique<shell::InputQueue>(fds[0], true, nullptr);
     shell::startup(engine, *input, out);
     // A hang is a failure, not a stuck suite.
     ::alarm(120);
