@@ -76,10 +76,13 @@ after() {
   return 1
 }
 
-# need COMMAND WHAT: true when COMMAND is on the PATH (or in /usr/games); otherwise notes
-# that WHAT is missing.
+# need COMMAND WHAT: true when COMMAND is a program that can be run, on the PATH or in
+# /usr/games (bash's command -v names a file on the PATH that cannot be run too); otherwise
+# notes that WHAT is missing.
 need() {
-  command -v "$1" > /dev/null 2>&1 || [ -x "/usr/games/$1" ] && return 0
+  local path
+  path=$(command -v "$1" 2> /dev/null) && [ -f "$path" ] && [ -x "$path" ] && return 0
+  [ -f "/usr/games/$1" ] && [ -x "/usr/games/$1" ] && return 0
   note "$1 not found: $2 (see README)"
   return 1
 }
@@ -153,7 +156,9 @@ release_build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUENFEL_REQUIRE_TESTS=ON 2>&1 | tee "$log" || rc=$?
   if (( rc != 0 )); then
     local missing
-    missing=$(grep -o 'The test command needs what this machine lacks: .*' "$log" || true)
+    # CMake wraps the message over indented lines, ended by an empty one.
+    missing=$(awk '/The test command needs what this machine lacks:/ { on = 1 } on && NF == 0 { exit }
+                   on { sub(/^ +/, ""); printf "%s%s", (n++ ? " " : ""), $0 }' "$log")
     note "configure failed${missing:+: $missing}"
     rm -f "$log"
     return 1
@@ -240,8 +245,11 @@ cross() {
   local log rc=0
   log=$(mktemp)
   tests/cross/run.sh --native build "$@" 2>&1 | tee "$log" || rc=$?
-  note "checks: $(awk '/^checks took/ { getline; print; exit }' "$log")"
-  note "games $(grep -E '^games [0-9]+ ' "$log" | awk '{ g += $2 } END { print g + 0 }') played, $(grep -cE '^game [0-9]+: .*FAULTS' "$log") with faults"
+  local checks games
+  checks=$(awk '/^checks took/ { getline; print; exit }' "$log")
+  games=$(grep -E '^games [0-9]+ ' "$log" | awk '{ g += $2 } END { print g + 0 }')
+  [ -z "$checks" ] || note "checks: $checks"
+  (( games == 0 )) || note "games: $games played, $(grep -cE '^game [0-9]+: .*FAULTS' "$log") with faults"
   grep -E '^FAIL' "$log" | head -n 3 | while IFS= read -r line; do note "$line"; done
   rm -f "$log"
   return $rc
@@ -252,8 +260,11 @@ fuzz() {
   local log rc=0
   log=$(mktemp)
   fuzz/run.sh 2>&1 | tee "$log" || rc=$?
-  note "$(grep -E '^fuzz: ' "$log" | tail -n 1 || true), ${FUZZ_SECONDS} s per target"
-  (( rc == 0 )) || grep -q '^fuzz: ' "$log" || note "fuzz/run.sh failed before fuzzing"
+  if grep -q '^fuzz: ' "$log"; then
+    note "$(grep -E '^fuzz: ' "$log" | tail -n 1), ${FUZZ_SECONDS} s per target"
+  elif (( rc != 0 )); then
+    note "fuzz/run.sh failed before fuzzing"
+  fi
   rm -f "$log"
   return $rc
 }

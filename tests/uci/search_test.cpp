@@ -506,9 +506,16 @@ TEST(Search, EverySearchPrintsALineWithAScore) {
       bool complete = false;
       const Lines lines = e.read_until("bestmove", 20000, &complete);
       ASSERT_TRUE(complete) << what;
-      ASSERT_GE(lines.size(), 2u) << what;
-      const std::string& last = lines[lines.size() - 2];
+      // A search that got as far as the reports (a stop read late on a busy machine) may end
+      // its line's iteration, or begin the next, after the line: those reports come after it.
+      std::size_t at = lines.size() - 1;
       std::vector<long long> n;
+      while (at > 0 && (matches(lines[at - 1], "info depth %u", &n) ||
+                        matches(lines[at - 1], "info depth %u time %u nodes %u nps %u", &n) ||
+                        matches(lines[at - 1], "info currmove %m currmovenumber %u", &n)))
+        --at;
+      ASSERT_GE(at, 1u) << what;
+      const std::string& last = lines[at - 1];
       ASSERT_TRUE(score_line(last, q64, &n)) << what << ": " << last;
       EXPECT_NE(last.find(std::string(" score ") + c.unit + " "), std::string::npos) << what << ": " << last;
       EXPECT_EQ(pv_move(last), word(lines.back(), 1)) << what << ": " << last;
