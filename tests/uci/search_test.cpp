@@ -479,8 +479,8 @@ TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
 }
 
 // Every search that has a move prints a line with its score and pv before bestmove, also
-// when it ends before iteration 6, where the reports begin; the line's pv starts with the
-// best move. A search that reaches iteration 6 says nothing before it.
+// when it ends before iteration 6, where the reports begin; the last such line's pv starts
+// with the best move. A search that reaches iteration 6 says nothing before it.
 TEST(Search, EverySearchPrintsALineWithAScore) {
   struct Case { const char* position; const char* go; const char* then; const char* unit; };
   const Case cases[] = {
@@ -493,6 +493,7 @@ TEST(Search, EverySearchPrintsALineWithAScore) {
       // One legal move: the search stops at depth 4.
       {"position fen 8/5R2/4n2p/4b1p1/2p1k3/2P2P1P/3K2P1/8 b - - 0 48", "go wtime 60000 btime 60000", nullptr, "cp"},
       {"position startpos", "go infinite", "stop", "cp"},  // stopped at once
+      {"position startpos moves g1f3", "go depth 7", nullptr, "cp"},  // past the silent iterations
       {"position startpos moves e2e4", "go ponder wtime 100 btime 100", "ponderhit", "cp"},  // then no time left
   };
   for (const char* program : {"quenfel32", "quenfel64"}) {
@@ -506,16 +507,18 @@ TEST(Search, EverySearchPrintsALineWithAScore) {
       bool complete = false;
       const Lines lines = e.read_until("bestmove", 20000, &complete);
       ASSERT_TRUE(complete) << what;
-      // A search that got as far as the reports (a stop read late on a busy machine) may end
-      // its line's iteration, or begin the next, after the line: those reports come after it.
-      std::size_t at = lines.size() - 1;
+      ASSERT_GE(lines.size(), 2u) << what;
+      // The last line with a score; after it only the end of an iteration may be reported (a
+      // search stopped in iteration 6 or later has printed its lines as it went).
+      std::size_t at = lines.size() - 2;
       std::vector<long long> n;
-      while (at > 0 && (matches(lines[at - 1], "info depth %u", &n) ||
-                        matches(lines[at - 1], "info depth %u time %u nodes %u nps %u", &n) ||
-                        matches(lines[at - 1], "info currmove %m currmovenumber %u", &n)))
+      while (at > 0 && !score_line(lines[at], q64, &n)) {
+        EXPECT_TRUE(matches(lines[at], "info depth %u time %u nodes %u nps %u") || matches(lines[at], "info depth %u") ||
+                    lines[at].find(" currmove ") != std::string::npos)
+            << what << ": " << lines[at];
         --at;
-      ASSERT_GE(at, 1u) << what;
-      const std::string& last = lines[at - 1];
+      }
+      const std::string& last = lines[at];
       ASSERT_TRUE(score_line(last, q64, &n)) << what << ": " << last;
       EXPECT_NE(last.find(std::string(" score ") + c.unit + " "), std::string::npos) << what << ": " << last;
       EXPECT_EQ(pv_move(last), word(lines.back(), 1)) << what << ": " << last;
