@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Plays complete games between UCI engines under chess.js as the rules arbiter and fails on any
-// fault: an illegal or missing move, a time forfeit, a crash, a go left unanswered, or any
-// output on standard error.
+// fault: an illegal or missing move, a time forfeit, a crash, a go left unanswered, an engine
+// that does not end with status 0 within a second of quit, or any output on standard error.
 //
 //   node games.mjs --white CMD --black CMD [--games N] [--tc BASE_MS+INC_MS] [--conc N]
 //                  [--opt Name=Value]... [--wopt Name=Value]... [--bopt Name=Value]...
@@ -92,6 +92,8 @@ class Engine {
     this.proc.on('exit', (code, signal) => {
       this.dead = true;
       this.exit = signal || code;
+      this.exitCode = code;
+      this.exitSignal = signal;
       this.waiters.forEach(w => w(null));
       this.waiters = [];
     });
@@ -123,12 +125,26 @@ class Engine {
     this.send('isready');
     if (!await this.wait(l => l === 'readyok', 10000)) throw new Error('no readyok');
   }
+  // Sends quit and waits for the end: resolves with null when the engine ended by itself with
+  // status 0 within a second, otherwise with what went wrong (an engine still running then
+  // is killed). An engine that had already died is reported by the game.
   quit() {
+    const alreadyDead = this.dead;
     this.send('quit');
     return new Promise(resolve => {
-      if (this.dead) { resolve(); return; }
-      const t = setTimeout(() => { this.proc.kill('SIGKILL'); }, 3000);
-      this.proc.on('exit', () => { clearTimeout(t); resolve(); });
+      const judge = hung => {
+        if (hung) return resolve('did not exit within 1 s of quit');
+        if (alreadyDead) return resolve(null);
+        if (this.exitSignal) return resolve(`ended by signal ${this.exitSignal} after quit`);
+        if (this.exitCode !== 0) return resolve(`exited with status ${this.exitCode} after quit`);
+        resolve(null);
+      };
+      if (this.dead) { judge(false); return; }
+      const t = setTimeout(() => {
+        this.proc.kill('SIGKILL');
+        judge(true);
+      }, 1000);
+      this.proc.on('exit', () => { clearTimeout(t); judge(false); });
     });
   }
 }
@@ -290,7 +306,8 @@ async function playGame(index) {
   for (const e of engines) {
     if (e.dead && !result.faults.length) fault(e.label, `crashed (${e.exit})`);
   }
-  await Promise.all(engines.map(e => e.quit()));
+  const ends = await Promise.all(engines.map(e => e.quit()));
+  ends.forEach((end, s) => { if (end) fault(engines[s].label, end); });
   for (const e of engines) if (e.stderr) fault(e.label, `wrote to stderr: ${e.stderr.slice(0, 200)}`);
   return result;
 }
@@ -311,7 +328,7 @@ const kinds = { illegal: 0, forfeit: 0, crash: 0, unanswered: 0, other: 0 };
 for (const r of results) for (const f of r.faults) {
   if (/illegal/.test(f)) kinds.illegal++;
   else if (/forfeit/.test(f)) kinds.forfeit++;
-  else if (/crash/.test(f)) kinds.crash++;
+  else if (/crash|signal|status/.test(f)) kinds.crash++;
   else if (/no bestmove/.test(f)) kinds.unanswered++;
   else kinds.other++;
 }

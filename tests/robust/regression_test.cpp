@@ -39,7 +39,7 @@ const Case CASES[] = {
 class Regression : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Regression, CasesThatOnceFailed) {
-  if (!robust::program_exists(GetParam())) GTEST_SKIP() << GetParam() << " is not built";
+  ASSERT_TRUE(robust::program_exists(GetParam())) << GetParam() << " is not built";
   for (const Case& c : CASES) {
     SCOPED_TRACE(c.name);
     uci_test::EngineProcess e("", GetParam());

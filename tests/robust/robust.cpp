@@ -66,37 +66,105 @@ int readyok_lines(const Batch& batch) {
   return n;
 }
 
-bool Checker::run(const Batch& batch, const std::string& what) {
+bool Checker::run(const Batch& batch, const std::string& what, const std::vector<Answer>& answers) {
   ++batches_;
   batch_readyoks_ = readyok_lines(batch);
   std::atomic<bool> sent{false};
+  std::atomic<bool> gone{false};  // the program has ended: nothing more to wait for
+  std::atomic<int> bestmoves{0};
   std::thread sender([&] {
+    int awaited = 0;
     for (const Item& item : batch) {
       engine_->send_raw(item.bytes);
       if (item.pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(item.pause_ms));
+      if (!item.answered) continue;
+      // Bestmoves of earlier items not awaited count too; a missing one shows in the check.
+      ++awaited;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (bestmoves < awaited && !gone && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     sent = true;
   });
-  // Output is read and dropped meanwhile; only the answers after the batch matter (and how
-  // many of the batch's readyok lines have been seen already).
+  // Output is read meanwhile and kept (without the batch's readyok lines, counted off here).
+  std::vector<std::string> lines;
   while (!sent) {
     const auto l = engine_->read_line(20);
-    if (l && *l == "readyok") --batch_readyoks_;
+    if (!l) {
+      if (engine_->wait_exit(0)) {
+        gone = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      continue;
+    }
+    if (*l == "readyok") {
+      --batch_readyoks_;
+    } else {
+      lines.push_back(*l);
+      if (l->rfind("bestmove", 0) == 0) ++bestmoves;
+    }
   }
   sender.join();
-  return check_after(what);
+  return check_after(what, lines) && check_output(lines, answers, what + " (batch " + std::to_string(batches_) + ")");
 }
 
-bool Checker::check_after(const std::string& what) {
+namespace {
+bool is_move_text(const std::string& w) {
+  auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  return w == "0000" || ((w.size() == 4 || (w.size() == 5 && std::string("nbrq").find(w[4]) != std::string::npos)) &&
+                         file(w[0]) && rank(w[1]) && file(w[2]) && rank(w[3]));
+}
+}  // namespace
+
+bool Checker::check_output(const std::vector<std::string>& lines, const std::vector<Answer>& answers,
+                           const std::string& where) {
+  std::vector<std::string> bestmoves;
+  for (const std::string& l : lines) {
+    bool known = false;
+    for (const char* kind : {"info ", "bestmove ", "id name ", "id author ", "option name ", "uciok"})
+      known |= l.rfind(kind, 0) == 0;
+    EXPECT_TRUE(known) << where << ": unexpected line: " << l.substr(0, 200);
+    if (!known) return false;
+    if (l.rfind("bestmove ", 0) != 0) continue;
+    const auto w = words(l);
+    const bool well_formed = (w.size() == 2 || (w.size() == 4 && w[2] == "ponder" && is_move_text(w[3]))) &&
+                             is_move_text(w[1]);
+    EXPECT_TRUE(well_formed) << where << ": " << l;
+    if (!well_formed) return false;
+    bestmoves.push_back(w[1]);
+  }
+  if (answers.empty()) return true;
+  EXPECT_EQ(bestmoves.size(), answers.size()) << where << ": bestmoves of the batch";
+  if (bestmoves.size() != answers.size()) return false;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const bool legal = answers[i].empty() ? bestmoves[i] == "0000" : answers[i].count(bestmoves[i]) == 1;
+    EXPECT_TRUE(legal) << where << ": bestmove " << bestmoves[i] << " is not legal where search " << i + 1
+                       << " of the batch stands";
+    if (!legal) return false;
+  }
+  return true;
+}
+
+Answer Checker::held() const {
+  if (batches_ == 0) return uci_test::legal_move_texts("startpos");
+  const Probe& probe = PROBES[batches_ % (sizeof PROBES / sizeof PROBES[0])];
+  return uci_test::legal_move_texts(probe.fen, probe.moves);
+}
+
+bool Checker::check_after(const std::string& what, std::vector<std::string>& batch_lines) {
   const std::string where = what + " (batch " + std::to_string(batches_) + ")";
   // A go infinite or go ponder may still be searching. Every isready is answered, during a
-  // search too, so the batch's own come first.
+  // search too, so the batch's own come first; what comes before the last belongs to the
+  // batch as well.
   engine_->send("stop");
   engine_->send("isready");
   bool complete = false;
   for (int i = 0; i <= batch_readyoks_ && complete == (i > 0); ++i) {
     complete = false;
-    engine_->read_until("readyok", 60000, &complete);
+    auto lines = engine_->read_until("readyok", 60000, &complete);
+    if (complete) lines.pop_back();
+    batch_lines.insert(batch_lines.end(), lines.begin(), lines.end());
   }
   EXPECT_TRUE(complete) << where << ": no readyok after stop and isready";
   if (!complete) return false;

@@ -1,8 +1,9 @@
-// Hostile input through the pipes of a running program (quenfel32, and quenfel64 when it is
-// built): batches of malformed lines, after each of which the program must still answer
-// isready, keep standard error empty, stay alive and play a legal move. Seeded, so every
-// run sends the same bytes. Every isready of a batch is answered, during a search too; the
-// check after a batch reads past their readyok lines to its own.
+// Hostile input through the pipes of a running program (quenfel32 and quenfel64): batches
+// of malformed lines, after each of which the program must still answer isready, keep
+// standard error empty, stay alive and play a legal move; the moves it plays within a batch
+// are checked where the position is known. Seeded, so every run sends the same bytes.
+// Every isready of a batch is answered, during a search too; the check after a batch reads
+// past their readyok lines to its own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,25 +12,34 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "robust.h"
+#include "uci/board_oracle.h"
 #include "uci/engine_process.h"
 
 namespace {
 
+using robust::Answer;
 using robust::Batch;
+using robust::answered;
 using robust::Checker;
 using robust::line;
 
 class Robust : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!robust::program_exists(GetParam())) GTEST_SKIP() << GetParam() << " is not built";
+    // Both programs are always built with the suite: a missing one is a broken build.
+    ASSERT_TRUE(robust::program_exists(GetParam())) << GetParam() << " is not built";
     checker_ = std::make_unique<Checker>(GetParam());
   }
-  bool run(const Batch& batch, const std::string& what) { return checker_->run(batch, what); }
+  bool run(const Batch& batch, const std::string& what, const std::vector<Answer>& answers = {}) {
+    return checker_->run(batch, what, answers);
+  }
+  // n searches, each from where the engine stood before the batch.
+  std::vector<Answer> held(std::size_t n) const { return std::vector<Answer>(n, checker_->held()); }
   std::mt19937 rng_{20240611};
   std::unique_ptr<Checker> checker_;
 };
@@ -75,14 +85,14 @@ TEST_P(Robust, HugeAndNegativeNumbers) {
   Batch options, go;
   for (const auto& v : values) {
     for (const char* name : {"Threads", "MultiPV", "Ponder"}) options.push_back(line("setoption name " + std::string(name) + " value " + v));
-    go.push_back(line("go depth 1 wtime " + v + " btime " + v));
-    go.push_back(line("go depth 1 winc " + v + " binc " + v + " movestogo " + v));
-    go.push_back(line("go depth 1 movetime " + v));
+    go.push_back(answered("go depth 1 wtime " + v + " btime " + v));
+    go.push_back(answered("go depth 1 winc " + v + " binc " + v + " movestogo " + v));
+    go.push_back(answered("go depth 1 movetime " + v));
   }
   options.push_back(line("setoption name Hash value 99999999999999999999"));  // the largest table
   options.push_back(line("setoption name Hash value -99999999999999999999"));  // back to the smallest
   ASSERT_TRUE(run(options, "option values"));
-  ASSERT_TRUE(run(go, "go values with a depth"));
+  ASSERT_TRUE(run(go, "go values with a depth", held(go.size())));
   // Without a depth: clocks of weeks, and depths beyond any search. Ended by the check's stop.
   ASSERT_TRUE(run({line("go wtime 99999999999999999999 btime 99999999999999999999"), {"", 300}}, "huge clocks"));
   ASSERT_TRUE(run({line("go wtime 2147483647 winc 2147483647 movestogo 1"), {"", 300}}, "huge increment"));
@@ -108,56 +118,80 @@ TEST_P(Robust, UnknownAndOutOfRangeOptions) {
   ASSERT_TRUE(run(batch, "options"));
 }
 
+// Where a position command leaves the engine: `fen` the four FEN fields (or "startpos")
+// with moves made from there; no fen: the command is refused and the previous position stays.
+struct Held {
+  const char* fen;
+  std::vector<std::string> moves = {};
+};
+
 TEST_P(Robust, BadFens) {
-  const std::vector<std::string> fens = {
-      "8/8/8/8/8/8/8/8/8 w - -",                                     // nine ranks
-      "8/8/8/8/8/8/8 w - -",                                         // seven ranks
-      "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",        // nine files
-      "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",       // nine pieces in a rank
-      "rnbqkbnr/ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",             // a short rank
-      "QQQQQQQQ/QQQQQQQQ/QQQQ4/8/8/8/8/K6k w - -",                    // 20 queens
-      "qqqqqqqq/qqqqqqqq/qqqqqqqq/8/8/8/8/K6k b - -",
-      "8/8/8/8/8/8/8/7k w - -",                                      // no white king
-      "8/8/8/8/8/8/8/8 w - -",                                       // no king at all
-      "K7/8/8/8/8/8/8/KK5k w - -",                                   // three white kings
-      "k6k/8/8/8/8/8/8/K7 b - -",                                    // two black kings
-      "P6k/8/8/8/8/8/8/K7 w - -",                                    // pawn on rank 8
-      "7k/8/8/8/8/8/8/K6p b - -",                                    // pawn on rank 1
-      "k7/8/8/8/8/8/8/K6R w - -",                                    // the side not to move in check
-      "4k3/4R3/8/8/8/8/8/4K3 w - -",
-      "4k3/8/3N1N2/8/8/8/8/4R1K1 b - -",                             // triple check
-      "4k3/8/8/8/8/8/8/4K3 w KQkq -",                                // rights without rooks
-      "r3k2r/8/8/8/8/8/8/R3K2R w AHah -",                            // unknown castling letters
-      "r3k2r/8/8/8/8/8/8/R3K2R w KQkqKQkq e3e6e3",
-      "4k3/8/8/8/8/8/8/4K3 w - e3",                                  // en passant without a pawn
-      "4k3/8/8/3pP3/8/8/8/4K3 w - d5",                               // wrong rank
-      "4k3/8/8/3pP3/8/8/8/4K3 w - d666666",
-      "4k3/8/8/3pP3/8/8/8/4K3 w - z9",
-      "4k3/8/8/3pP3/8/8/8/4K3 x - -",                                // unknown side
-      "4k3/8/8/3pP3/8/8/8/4K3 - - -",
-      "////////// w - -",
-      "8/8/8/8/8/8/8/K6k9 w - -",
-      "8/8/8/8/8/8/8/K6k/ w - -",
-      "0/8/8/8/8/8/8/K6k w - -",
-      "k7/8/8/8/8/8/8/K7 w - - 99999999999999999999 -5",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 moves e7e5",
+  // Before each FEN the engine is set to Black to move after 1. e4, so that a refused FEN
+  // answered from anywhere else (or a half-read one) shows in the move that comes back.
+  const std::string base = "position startpos moves e2e4";
+  const Held kept{nullptr};
+  struct Case {
+    std::string fen;
+    Held held;
   };
+  const std::vector<Case> cases = {
+      {"8/8/8/8/8/8/8/8/8 w - -", kept},                                     // nine ranks
+      {"8/8/8/8/8/8/8 w - -", kept},                                         // seven ranks
+      {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", kept},        // nine files
+      {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", kept},       // nine pieces in a rank
+      {"rnbqkbnr/ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", kept},             // a short rank
+      {"QQQQQQQQ/QQQQQQQQ/QQQQ4/8/8/8/8/K6k w - -", kept},                    // 20 queens
+      {"qqqqqqqq/qqqqqqqq/qqqqqqqq/8/8/8/8/K6k b - -", kept},
+      {"8/8/8/8/8/8/8/7k w - -", kept},                                      // no white king
+      {"8/8/8/8/8/8/8/8 w - -", kept},                                       // no king at all
+      {"K7/8/8/8/8/8/8/KK5k w - -", kept},                                   // three white kings
+      {"k6k/8/8/8/8/8/8/K7 b - -", kept},                                    // two black kings
+      {"P6k/8/8/8/8/8/8/K7 w - -", kept},                                    // pawn on rank 8
+      {"7k/8/8/8/8/8/8/K6p b - -", kept},                                    // pawn on rank 1
+      {"k7/8/8/8/8/8/8/K6R w - -", {"k7/8/8/8/8/8/8/K6R w - -"}},            // no check after all
+      {"4k3/4R3/8/8/8/8/8/4K3 w - -", kept},                                 // the side not to move in check
+      {"4k3/8/3N1N2/8/8/8/8/4R1K1 b - -", {"4k3/8/3N1N2/8/8/8/8/4R1K1 b - -"}},  // triple check
+      {"4k3/8/8/8/8/8/8/4K3 w KQkq -", {"4k3/8/8/8/8/8/8/4K3 w - -"}},       // rights without rooks
+      {"r3k2r/8/8/8/8/8/8/R3K2R w AHah -", {"r3k2r/8/8/8/8/8/8/R3K2R w - -"}},  // unknown castling letters
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkqKQkq e3e6e3", {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"}},
+      {"4k3/8/8/8/8/8/8/4K3 w - e3", {"4k3/8/8/8/8/8/8/4K3 w - -"}},         // en passant without a pawn
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d5", {"4k3/8/8/3pP3/8/8/8/4K3 w - -"}},   // wrong rank
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d666666", {"4k3/8/8/3pP3/8/8/8/4K3 w - -"}},
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - z9", {"4k3/8/8/3pP3/8/8/8/4K3 w - -"}},
+      {"4k3/8/8/3pP3/8/8/8/4K3 x - -", kept},                                // unknown side
+      {"4k3/8/8/3pP3/8/8/8/4K3 - - -", kept},
+      {"////////// w - -", kept},
+      {"8/8/8/8/8/8/8/K6k9 w - -", kept},
+      {"8/8/8/8/8/8/8/K6k/ w - -", kept},
+      {"0/8/8/8/8/8/8/K6k w - -", kept},
+      {"k7/8/8/8/8/8/8/K7 w - - 99999999999999999999 -5", {"k7/8/8/8/8/8/8/K7 w - -"}},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves", {"startpos"}},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 moves e7e5", {"startpos", {"e2e4"}}},
+  };
+  const Answer after_base = uci_test::legal_move_texts("startpos", {"e2e4"});
   Batch batch;
-  for (const auto& f : fens) {
-    batch.push_back(line("position fen " + f));
-    batch.push_back(line("go depth 1"));
+  std::vector<Answer> answers;
+  for (const Case& c : cases) {
+    batch.push_back(line(base));
+    batch.push_back(line("position fen " + c.fen));
+    batch.push_back(answered("go depth 1"));
+    answers.push_back(c.held.fen == nullptr ? after_base : uci_test::legal_move_texts(c.held.fen, c.held.moves));
   }
+  // Position commands that are no position at all; "position startpos fen" is the start
+  // position.
+  batch.push_back(line(base));
   for (const char* l : {"position fen", "position fen 8/8/8/8/8/8/8/K6k", "position fen 8/8/8/8/8/8/8/K6k w",
-                        "position fen 8/8/8/8/8/8/8/K6k w -", "position startpos fen", "position moves e2e4",
-                        "position Startpos", "position fen  moves", "go depth 1"})
-    batch.push_back(line(l));
-  ASSERT_TRUE(run(batch, "bad FENs"));
+                        "position fen 8/8/8/8/8/8/8/K6k w -", "go depth 1", "position startpos fen",
+                        "position moves e2e4", "position Startpos", "position fen  moves", "go depth 1"})
+    batch.push_back(std::string(l) == "go depth 1" ? answered(l) : line(l));
+  answers.push_back(after_base);
+  answers.push_back(uci_test::legal_move_texts("startpos"));
+  ASSERT_TRUE(run(batch, "bad FENs", answers));
   // The same FENs, mutated.
   for (int b = 0; b < 3; ++b) {
     Batch mutated;
-    for (const auto& f : fens) {
-      mutated.push_back(line(robust::mutate(rng_, "position fen " + f)));
+    for (const Case& c : cases) {
+      mutated.push_back(line(robust::mutate(rng_, "position fen " + c.fen)));
       if (rng_() % 4 == 0) mutated.push_back(line("go depth 1"));
     }
     mutated.push_back(line("go depth 1"));
@@ -165,24 +199,46 @@ TEST_P(Robust, BadFens) {
   }
 }
 
+// The moves of `text` up to the first that is not legal where it comes: those the engine
+// makes of a move list.
+std::vector<std::string> legal_prefix(const std::string& fen, const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> made;
+  for (std::string m; in >> m;) {
+    if (uci_test::legal_move_texts(fen, made).count(m) == 0) break;
+    made.push_back(m);
+  }
+  return made;
+}
+
 TEST_P(Robust, IllegalAndTruncatedMoves) {
+  // Each search stands where the moves before the first illegal one lead.
   Batch batch;
+  std::vector<Answer> answers;
   for (const char* moves : {"e2e5", "e2", "e2e", "e", "e2e4q", "e7e8", "a7a8k", "0000", "e1g1", "e1c1", "E2E4",
                             "e2-e4", "e2e4 e2e4", "e2e4 e7e5 e1e2 e8e7 e2e1 e7e8", "e2e4 d7d5 e4d5 d8d5 e1e2 d5e4 e2e3",
                             "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 f8c5 e1g1", "a2a4 b7b5 a4b5 a7a5 b5a6 a8a6",
                             "e2e4 ??? e7e5", "i2i4", "a0a1", "a9a1", "h8h9", "e2e4\xff", "\xff\xfe\xfd\xfc"}) {
     batch.push_back(line(std::string("position startpos moves ") + moves));
-    batch.push_back(line("go depth 1"));
+    batch.push_back(answered("go depth 1"));
+    answers.push_back(uci_test::legal_move_texts("startpos", legal_prefix("startpos", moves)));
   }
-  batch.push_back(line(std::string("position fen ") + KIWIPETE + " w KQkq - 0 1 moves e1g1 e8g8 e1c1 a1a8"));
-  batch.push_back(line("position fen 1n6/P7/8/8/8/8/8/k6K w - - moves a7b8 a7b8x a7b8qq a7a8k"));
-  batch.push_back(line("position fen 1n6/P7/8/8/8/8/8/k6K w - - moves a7b8n a1b2"));
-  batch.push_back(line("go depth 1"));
-  ASSERT_TRUE(run(batch, "illegal moves"));
+  const std::string kiwipete = std::string(KIWIPETE) + " w KQkq -";
+  batch.push_back(line("position fen " + kiwipete + " 0 1 moves e1g1 e8g8 e1c1 a1a8"));
+  batch.push_back(answered("go depth 1"));
+  answers.push_back(uci_test::legal_move_texts(kiwipete, legal_prefix(kiwipete, "e1g1 e8g8 e1c1 a1a8")));
+  const std::string promotion = "1n6/P7/8/8/8/8/8/k6K w - -";
+  for (const char* moves : {"a7b8 a7b8x a7b8qq a7a8k", "a7b8n a1b2"}) {
+    batch.push_back(line("position fen " + promotion + " moves " + moves));
+    batch.push_back(answered("go depth 1"));
+    answers.push_back(uci_test::legal_move_texts(promotion, legal_prefix(promotion, moves)));
+  }
+  ASSERT_TRUE(run(batch, "illegal moves", answers));
   for (int b = 0; b < 3; ++b) {
     Batch random;
+    std::string cmd;
     for (int i = 0; i < 60; ++i) {
-      std::string cmd = "position startpos moves";
+      cmd = "position startpos moves";
       const int n = 1 + static_cast<int>(rng_() % 8);
       for (int j = 0; j < n; ++j) {
         std::string m;
@@ -193,7 +249,8 @@ TEST_P(Robust, IllegalAndTruncatedMoves) {
       random.push_back(line(cmd));
     }
     random.push_back(line("go depth 2"));
-    ASSERT_TRUE(run(random, "random move tokens"));
+    const std::string last_moves = cmd.substr(std::string("position startpos moves").size());
+    ASSERT_TRUE(run(random, "random move tokens", {uci_test::legal_move_texts("startpos", legal_prefix("startpos", last_moves))}));
   }
 }
 

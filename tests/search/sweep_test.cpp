@@ -38,12 +38,16 @@ TEST(Sweep, MoveZeroHasHistoryEntryZeroOnBothBoards) {
   }
 }
 
+// Each search reaches the path: the cut-off with move 0 is the only way history entry 0 is
+// counted (its piece code is that of a white pawn, which never moves to a1), so a search
+// that never verified a null move into a stalemate leaves that entry as it started.
 template <class B> void search_stalemate_verifications() {
   Rig<B> rig;
   for (const char* fen : StalemateVerifications) {
     ASSERT_TRUE(rig.set(fen)) << fen;
     rig.go(14);
     EXPECT_NE(rig.ctx->best_move, typename B::Move{}) << fen;
+    EXPECT_GT(rig.ctx->history.success[0], 1) << fen << ": no null move was verified into a stalemate";
   }
 }
 

@@ -1,6 +1,7 @@
 // The helper protocol seen from inside the engine: which helpers join a search, that their
-// nodes reach the reports, that every helper is idle while an option (the table above all)
-// changes, and that shutdown ends and joins them even in the middle of a search.
+// nodes reach the reports, that they search only the moves of go searchmoves, that every
+// helper is idle while an option (the table above all) changes or a new game empties their
+// caches, and that shutdown ends and joins them even in the middle of a search.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bitboard/board.h"
 #include "mailbox/eval/evaluate.h"
 #include "mailbox/board.h"
 #include "shell/linereader.h"
@@ -21,8 +23,8 @@ namespace {
 using namespace quenfel;
 using Board = MailboxBoard;
 
-struct InProcessEngine {
-  shell::Engine<Board> engine;
+template <class B = Board> struct InProcessEngine {
+  shell::Engine<B> engine;
   std::FILE* out = std::tmpfile();
   int fds[2] = {-1, -1};
   std::unique_ptr<shell::InputQueue> input;
@@ -30,7 +32,10 @@ struct InProcessEngine {
 
   InProcessEngine() {
     static const bool ready = [] {
-      mailbox::init_engine_tables();
+      if constexpr (B::MULTIPV)
+        mailbox::init_engine_tables();
+      else
+        bitboard::init_engine_tables();
       return true;
     }();
     (void)ready;
@@ -65,18 +70,18 @@ struct InProcessEngine {
     return text;
   }
   // The hand-over of a search start done by hand (the main thread does not search), once
-  // every helper is idle: waits until the first n helpers have counted nodes, stops them and
-  // parks all three.
-  void search_start_until_helpers_count(int n) {
-    SearchContext<Board>& main = *engine.main;
+  // every helper is idle: waits until the first n helpers have counted more than `nodes`
+  // nodes, stops them and parks all three.
+  void search_start_until_helpers_count(int n, std::uint64_t nodes = 0) {
+    SearchContext<B>& main = *engine.main;
     shell::park_all_helpers(engine.shared);
     shell::start_helpers(main);
     for (int i = 0; i < n; ++i)
-      while (helper_nodes(i) == 0) ::usleep(1000);
+      while (helper_nodes(i) <= nodes) ::usleep(1000);
     shell::stop_helpers(main);
     shell::park_all_helpers(engine.shared);
   }
-  HelperPool<Board>::Helper& helper(int i) { return engine.pool.helpers[i]; }
+  typename HelperPool<B>::Helper& helper(int i) { return engine.pool.helpers[i]; }
   std::uint64_t helper_nodes(int i) { return helper(i).ctx->nodes.load(); }
   // The node total of the last "info depth D time T nodes N nps X" line.
   long long last_reported_nodes() {
@@ -103,7 +108,7 @@ const std::string GO_DEPTH = "go depth " + std::to_string(DEPTH);
 constexpr const char* MIDDLEGAME = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
 TEST(HelperThreads, WithOneThreadNoHelperEverSearches) {
-  InProcessEngine e;
+  InProcessEngine<> e;
   ASSERT_EQ(e.engine.pool.started, 3);
   e.command(MIDDLEGAME);
   e.command(GO_DEPTH);
@@ -113,7 +118,7 @@ TEST(HelperThreads, WithOneThreadNoHelperEverSearches) {
 }
 
 TEST(HelperThreads, ActiveHelpersSearchAndTheirNodesAreReported) {
-  InProcessEngine e;
+  InProcessEngine<> e;
   e.command("setoption name Threads value 4");
   e.command(MIDDLEGAME);
   e.command(GO_DEPTH);
@@ -129,7 +134,7 @@ TEST(HelperThreads, ActiveHelpersSearchAndTheirNodesAreReported) {
 }
 
 TEST(HelperThreads, FromFourThreadsToTwoOnlyHelperZeroJoins) {
-  InProcessEngine e;
+  InProcessEngine<> e;
   e.command("setoption name Threads value 4");
   e.command(MIDDLEGAME);
   e.command(GO_DEPTH);
@@ -152,9 +157,61 @@ TEST(HelperThreads, FromFourThreadsToTwoOnlyHelperZeroJoins) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(full_key(e.helper(i).ctx->pos), full_key(e.engine.main->pos));
 }
 
+// go searchmoves with four threads: the list is handed to the helpers with the position,
+// and each helper searches only those moves. The list is two moves no search would choose
+// from the full list, and each helper searches well past its first iteration before it is
+// stopped, so its best move comes from the list only if it searched the list.
+template <class B> void helpers_search_only_the_listed_moves() {
+  InProcessEngine<B> e;
+  e.command("setoption name Threads value 4");
+  e.command("position startpos");
+  e.command("go depth 6 searchmoves a2a3 h2h4");
+  EXPECT_EQ(e.engine.main->root_filter_count, 2);
+  e.search_start_until_helpers_count(3, 100000);  // the same list, published again by hand
+  for (int i = 0; i < 3; ++i) {
+    char text[8];
+    move_to_text(text, e.helper(i).ctx->best_move);
+    EXPECT_TRUE(std::string(text) == "a2a3" || std::string(text) == "h2h4") << "helper " << i << ": " << text;
+  }
+}
+
+TEST(HelperThreads, HelpersSearchOnlyTheListedMovesMailbox) { helpers_search_only_the_listed_moves<MailboxBoard>(); }
+TEST(HelperThreads, HelpersSearchOnlyTheListedMovesBitboard) { helpers_search_only_the_listed_moves<BitboardBoard>(); }
+
+// Every slot of an evaluation cache empty (see eval/cache.h: slot i holds the key i ^ 1).
+template <class Cache> bool cache_is_empty(const Cache& c) {
+  for (int i = 0; i < Cache::SIZE; ++i)
+    if (!c.entries[i].holds(static_cast<Key>(i ^ 1))) return false;
+  return true;
+}
+
+// ucinewgame with four threads empties every thread's evaluation caches, the helpers' too,
+// right after a search that filled them.
+template <class B> void new_game_empties_every_threads_caches() {
+  InProcessEngine<B> e;
+  e.command("setoption name Threads value 4");
+  e.command(MIDDLEGAME);
+  e.command(GO_DEPTH);
+  shell::park_all_helpers(e.engine.shared);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_GT(e.helper_nodes(i), 0u) << "helper " << i << " did not search";
+    EXPECT_FALSE(cache_is_empty(*e.helper(i).ctx->pawn_table)) << "helper " << i;
+  }
+  e.command("ucinewgame");
+  EXPECT_TRUE(cache_is_empty(*e.engine.main->material_table));
+  EXPECT_TRUE(cache_is_empty(*e.engine.main->pawn_table));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(cache_is_empty(*e.helper(i).ctx->material_table)) << "helper " << i;
+    EXPECT_TRUE(cache_is_empty(*e.helper(i).ctx->pawn_table)) << "helper " << i;
+  }
+}
+
+TEST(HelperThreads, NewGameEmptiesEveryThreadsCachesMailbox) { new_game_empties_every_threads_caches<MailboxBoard>(); }
+TEST(HelperThreads, NewGameEmptiesEveryThreadsCachesBitboard) { new_game_empties_every_threads_caches<BitboardBoard>(); }
+
 TEST(HelperThreads, TheTableIsReplacedOnlyWhileEveryHelperIsIdle) {
   // Under AddressSanitizer a helper still searching the freed table would be caught here.
-  InProcessEngine e;
+  InProcessEngine<> e;
   e.command("setoption name Threads value 4");
   e.command(MIDDLEGAME);
   for (int hash : {32, 16, 64, 16}) {
@@ -172,7 +229,7 @@ TEST(HelperThreads, TheTableIsReplacedOnlyWhileEveryHelperIsIdle) {
 }
 
 TEST(HelperThreads, ShutdownEndsHelpersThatAreStillSearching) {
-  InProcessEngine e;
+  InProcessEngine<> e;
   e.command("setoption name Threads value 4");
   e.command(MIDDLEGAME);
   // A search start without its end: the helpers search until they are told otherwise.

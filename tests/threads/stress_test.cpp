@@ -97,7 +97,7 @@ class ShortSearches : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShortSearches, HundredsWithOptionChangesBetweenThem) {
   const char* program = GetParam();
-  if (!built(program)) GTEST_SKIP() << program << " is not built";
+  ASSERT_TRUE(built(program)) << program << " is not built";
   const bool q64 = std::string(program) == "quenfel64";
   const int rounds = q64 ? ROUNDS / 5 : ROUNDS;
   EngineProcess e("", program);
@@ -194,16 +194,16 @@ TEST(ThreadStress, EndOfInputWhileFourThreadsSearchEndsTheProgram) {
 
 // Start, a short search and the end, hundreds of times with two, three and four threads. A
 // search this short leaves helpers that have only just been sent off (or not yet woken) when
-// the program is told to end; every run must still end within a second of its quit or of
-// the end of its input.
+// the program is told to end; every run must still answer with a legal move, end within a
+// second of its quit or of the end of its input, with status 0 and nothing on standard error.
 class ExitAfterAShortSearch : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExitAfterAShortSearch, EndsWithinASecondEveryTime) {
   const char* program = GetParam();
-  if (!built(program)) GTEST_SKIP() << program << " is not built";
+  ASSERT_TRUE(built(program)) << program << " is not built";
   const int rounds = SANITIZED ? 5 : 20;  // per thread count and ending
   const char* searches[] = {"go depth 1", "go wtime 100 btime 100"};
-  int runs = 0;
+  const std::set<std::string> legal = legal_move_texts("startpos");
   for (int threads = 2; threads <= 4; ++threads) {
     for (int round = 0; round < rounds; ++round) {
       for (const char* go : searches) {
@@ -215,21 +215,21 @@ TEST_P(ExitAfterAShortSearch, EndsWithinASecondEveryTime) {
           e.send("position startpos");
           e.send(go);
           bool complete = false;
-          e.read_until("bestmove", ANSWER_MS, &complete);
+          const Lines lines = e.read_until("bestmove", ANSWER_MS, &complete);
           ASSERT_TRUE(complete) << what;
+          EXPECT_EQ(legal.count(word(lines.back(), 1)), 1u) << what << ": " << lines.back();
           if (quit)
             e.send("quit");
           else
             e.close_stdin();
           int status = -1;
           ASSERT_TRUE(e.wait_exit(1000, &status)) << what << ": still running a second later";
-          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": status " << status;
-          ++runs;
+          ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": status " << status;
+          ASSERT_EQ(e.error_output(), "") << what;
         }
       }
     }
   }
-  EXPECT_EQ(runs, 3 * rounds * 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadStress, ExitAfterAShortSearch, ::testing::Values("quenfel32", "quenfel64"),
@@ -284,7 +284,8 @@ TEST(ThreadStress, HashTableThatCannotBeHadKeepsTheOldOne) {
   ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
   rlimit limited = old;
   limited.rlim_cur = 400ull << 20;
-  if (old.rlim_max != RLIM_INFINITY && old.rlim_max < limited.rlim_cur) GTEST_SKIP();
+  if (old.rlim_max != RLIM_INFINITY && old.rlim_max < limited.rlim_cur)
+    GTEST_SKIP() << "the address-space hard limit (" << old.rlim_max << " bytes) is below the 400 MB this test sets";
   ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
   auto e = std::make_unique<EngineProcess>();
   ASSERT_EQ(::setrlimit(RLIMIT_AS, &old), 0);

@@ -4,9 +4,11 @@
 // ucinewgame (a search after it is the search of a fresh process).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board_oracle.h"
@@ -156,25 +158,42 @@ void expect_only_listed(const Lines& lines, const std::set<std::string>& listed,
   }
 }
 
+// The info string lines among a search's output.
+Lines info_strings(const Lines& lines) {
+  Lines out;
+  for (const auto& l : lines)
+    if (l.rfind("info string ", 0) == 0) out.push_back(l);
+  return out;
+}
+
 TEST(GoLimits, SearchmovesSearchesOnlyTheListedMoves) {
   for (const char* program : Programs) {
+    // The helpers are handed the list with the position: with four threads too, only the
+    // listed moves are searched and reported.
+    for (int threads : {1, 4}) {
+      EngineProcess e("", program);
+      e.send("setoption name Threads value " + std::to_string(threads));
+      const std::set<std::string> listed = {"a2a3", "h2h4", "b1a3"};
+      const Lines lines = search(e, "position startpos", "go depth 9 searchmoves a2a3 h2h4 b1a3");
+      expect_only_listed(lines, listed, std::string(program) + " Threads " + std::to_string(threads));
+    }
     EngineProcess e("", program);
-    const std::set<std::string> listed = {"a2a3", "h2h4", "b1a3"};
-    const Lines lines = search(e, "position startpos", "go depth 9 searchmoves a2a3 h2h4 b1a3");
-    expect_only_listed(lines, listed, program);
     // Unknown and illegal texts are named and skipped; the keyword after the list ends it.
     e.send("position startpos moves e2e4");
     e.send("go searchmoves e7e5 e7e4 zz9 e7e5 depth 6");
     bool complete = false;
     const Lines mixed = e.read_until("bestmove", 60000, &complete);
     ASSERT_TRUE(complete) << program;
-    int skipped = 0;
-    for (const auto& l : mixed) skipped += l.rfind("info string searchmoves: ", 0) == 0;
-    EXPECT_EQ(skipped, 2) << program << ": e7e4 and zz9";
+    EXPECT_EQ(info_strings(mixed), (Lines{"info string searchmoves: e7e4 is no legal move here, skipped",
+                                          "info string searchmoves: zz9 is no legal move here, skipped"}))
+        << program;
     expect_only_listed(mixed, {"e7e5"}, std::string(program) + " after e2e4");
     // None legal: every move is searched, and the engine says so.
     const Lines none = search(e, "position startpos", "go depth 5 searchmoves e2e5");
     ASSERT_FALSE(none.empty());
+    EXPECT_EQ(info_strings(none), (Lines{"info string searchmoves: e2e5 is no legal move here, skipped",
+                                         "info string searchmoves: none of the moves is legal here, every move is searched"}))
+        << program;
     EXPECT_EQ(legal_move_texts("startpos", {}).count(words(none.back())[1]), 1u) << program;
   }
   // MultiPV: the lines come from the listed moves, as many as there are.
@@ -226,6 +245,35 @@ TEST(GoLimits, UcinewgameSearchesAsAFreshProcess) {
     EXPECT_EQ(a, b) << program;
     const Lines c = timeless(search(used, later, "go depth 9"));
     EXPECT_NE(a, c) << program << ": without ucinewgame the table carries over (the comparison sees it)";
+  }
+}
+
+// With four threads: ucinewgame comes right after the stop of a search, while the helpers
+// may still be finishing it, so it must wait for them before it empties anything; a helper
+// still storing into the table (or its caches) would leave the old game in the new one.
+// One thread after it searches as a fresh process does.
+TEST(GoLimits, UcinewgameAfterAFourThreadSearchWaitsForTheHelpers) {
+  const std::string later = "position startpos moves d2d4 d7d5 c2c4";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  const std::string go = "go depth 7";  // the sanitizers slow the search many times
+#else
+  const std::string go = "go depth 9";
+#endif
+  for (const char* program : Programs) {
+    EngineProcess fresh("", program);
+    EngineProcess used("", program);
+    used.send("setoption name Threads value 4");
+    used.send(later);  // the same tree: whatever the helpers leave behind would be found again
+    used.send("go infinite");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    used.send_raw("stop\nucinewgame\nsetoption name Threads value 1\n");
+    bool complete = false;
+    used.read_until("bestmove", 60000, &complete);
+    ASSERT_TRUE(complete) << program;
+    EXPECT_EQ(used.sync(), Lines{}) << program;
+    const Lines a = timeless(search(fresh, later, go));
+    const Lines b = timeless(search(used, later, go));
+    EXPECT_EQ(a, b) << program;
   }
 }
 

@@ -34,9 +34,11 @@ Lines banner(const std::string& hash, const std::string& threads, const std::str
           "uciok"};
 }
 
+// Generous: a setoption before it may have cleared a table of 800 MB, which takes seconds
+// under the sanitizers.
 Lines uci(EngineProcess& e) {
   e.send("uci");
-  return e.read_until("uciok");
+  return e.read_until("uciok", 60000);
 }
 
 TEST(Protocol, UciBannerIsExact) {

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -228,8 +229,19 @@ TEST(Search, StopOrPonderhitWithoutAWithheldMoveIsSilent) {
   }
 }
 
+// The depth an info line reports, 0 when it reports none.
+long long info_depth(const std::string& line) {
+  std::istringstream in(line);
+  std::string w, value;
+  while (in >> w)
+    if (w == "depth" && in >> value && is_number(value, false)) return std::stoll(value);
+  return 0;
+}
+
 // isready is answered at once while a search runs, and the search goes on: infinite and
-// ponder searches, one and four threads, both programs.
+// ponder searches, one and four threads, both programs. Going on is seen in the reports:
+// after the last readyok the search still reaches an iteration deeper than any reported
+// before it.
 TEST(Search, IsreadyDuringASearchIsAnsweredAndTheSearchGoesOn) {
   for (const char* program : {"quenfel32", "quenfel64"}) {
     for (const char* threads : {"1", "4"}) {
@@ -239,14 +251,26 @@ TEST(Search, IsreadyDuringASearchIsAnsweredAndTheSearchGoesOn) {
       e.send("position startpos moves e2e4");
       for (const char* go : {"go infinite", "go ponder wtime 100000 btime 100000"}) {
         e.send(go);
+        long long deepest = 0;
         for (int i = 0; i < 3; ++i) {
           e.send("isready");
           bool complete = false;
           Lines lines = e.read_until("readyok", 10000, &complete);
           ASSERT_TRUE(complete) << what << ", " << go << ": no readyok";
-          for (std::size_t j = 0; j + 1 < lines.size(); ++j)
+          for (std::size_t j = 0; j + 1 < lines.size(); ++j) {
             EXPECT_EQ(lines[j].rfind("info", 0), 0u) << what << ", " << go << ": " << lines[j];
+            deepest = std::max(deepest, info_depth(lines[j]));
+          }
         }
+        bool deeper = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!deeper && std::chrono::steady_clock::now() < until) {
+          const auto line = e.read_line(1000);
+          if (!line) continue;
+          ASSERT_EQ(line->rfind("info", 0), 0u) << what << ", " << go << ": " << *line;
+          deeper = info_depth(*line) > deepest;
+        }
+        EXPECT_TRUE(deeper) << what << ", " << go << ": no iteration beyond depth " << deepest << " after isready";
         e.send("stop");
         bool complete = false;
         Lines lines = e.read_until("bestmove", 10000, &complete);
