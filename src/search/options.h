@@ -22,6 +22,7 @@ inline constexpr SpinOption THREADS_OPTION{"Threads", 1, 1, 4};   // the main th
 inline constexpr SpinOption MULTIPV_OPTION{"MultiPV", 1, 1, 8};   // lines searched and reported (quenfel32)
 inline constexpr CheckOption PONDER_OPTION{"Ponder", true};       // only shown to the GUI
 inline constexpr CheckOption CHESS960_OPTION{"UCI_Chess960", false};  // FEN rights by rook file, castling as king takes rook
+inline constexpr SpinOption MOVE_OVERHEAD_OPTION{"Move Overhead", 0, 0, 5000};  // ms kept back from the clock for lag
 
 // The values in force, written by the command loop only.
 struct Options {
@@ -30,6 +31,7 @@ struct Options {
   int multipv_count = MULTIPV_OPTION.default_value;
   bool ponder = PONDER_OPTION.default_value;
   bool chess960 = CHESS960_OPTION.default_value;
+  int move_overhead = MOVE_OVERHEAD_OPTION.default_value;
 };
 
 }  // namespace quenfel

@@ -30,10 +30,24 @@ struct TimeBudget {
   int max_time = 0;     // ms
 };
 
+// What the clock keeps back. From ten seconds on the clock a second is held back: the budget
+// is drawn from 95 % of the clock less CLOCK_RESERVE_MS. A shorter clock holds back a tenth of
+// itself instead, so that a fast game spends its clock rather than leaving it to the reserve,
+// but never less than CLOCK_CUSHION_MS: a game without an increment still has to make its
+// moves from it. Where that leaves no budget but an increment comes back, half of the
+// increment is spent, within 85 % of the clock less CLOCK_MARGIN_MS, which stay for what the
+// budget cannot see: the poll between two looks at the clock, the helpers' hand-over, a busy
+// machine's scheduler, the pipes and the GUI.
+inline constexpr int CLOCK_RESERVE_MS = 1000;
+inline constexpr int CLOCK_CUSHION_MS = 100;
+inline constexpr int CLOCK_MARGIN_MS = 50;
+
 // Budgets for the side to move: time and inc are its clock and increment (negative = not
 // given), movestogo the moves left to the control (-1 = not given), movetime a fixed time per
 // move (-1 = not given). A fixed time wins over the clock; with neither there is no limit.
-TimeBudget time_budget(int time, int inc, int movestogo, int movetime);
+// move_overhead (ms, the Move Overhead option) is taken off the clock first: time the GUI or
+// the network loses between the engine's answer and the clock.
+TimeBudget time_budget(int time, int inc, int movestogo, int movetime, int move_overhead = 0);
 
 // Everything that bounds one search; whichever limit comes first ends it.
 struct SearchLimits {

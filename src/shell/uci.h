@@ -209,7 +209,7 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
 template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
   using Move = typename B::Move;
   std::vector<std::string_view> listed;
-  SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed);
+  SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed, e.options.move_overhead);
   // searchmoves: the legal ones, each once, in the order given.
   for (std::string_view text : listed) {
     const Move m = text_to_move(ctx.pos, text.data(), e.options.chess960);
