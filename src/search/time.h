@@ -93,9 +93,15 @@ template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std:
 template <class B> void check_time(SearchContext<B>& ctx) {
   SearchShared<B>* shared = ctx.shared;
   if (ctx.thread_index != MAIN_THREAD) {
+    if (shared == nullptr) return;
     // The search is over, the threads end, or this helper is still on an older search.
-    if (shared != nullptr && (shared->state.load(std::memory_order_acquire) >= SearchShared<B>::STOP ||
-                              shared->search_id.load(std::memory_order_relaxed) != ctx.search_id))
+    if (shared->state.load(std::memory_order_acquire) >= SearchShared<B>::STOP ||
+        shared->search_id.load(std::memory_order_relaxed) != ctx.search_id)
+      ctx.stop = true;
+    // go nodes counts every thread. The helpers stop by themselves once the count is
+    // reached, so that the count holds even while the main thread is kept waiting for a
+    // core: the threads together overshoot it by no more than each one's poll interval.
+    else if (ctx.node_limit != 0 && shared->main != nullptr && total_nodes(*shared->main) >= ctx.node_limit)
       ctx.stop = true;
     return;
   }

@@ -361,6 +361,7 @@ template <class B> void startup(Engine<B>& e, CommandInput& standard_input, std:
   e.scratch = std::make_unique<typename B::Position>();
   e.main = std::make_unique<SearchContext<B>>();
   init_search_context(3, *e.main, &e.shared);
+  e.shared.main = e.main.get();
   create_helper_threads(e.shared);
   if (!e.tt.allocate(e.options.hash_size)) {
     std::fprintf(out, "info string no memory for a %d MB hash table, searching without one\n", e.options.hash_size);
