@@ -36,11 +36,12 @@ struct TimeBudget {
 // but never less than CLOCK_CUSHION_MS: a game without an increment still has to make its
 // moves from it. Where that leaves no budget but an increment comes back, half of the
 // increment is spent, within 85 % of the clock less CLOCK_MARGIN_MS, which stay for what the
-// budget cannot see: the poll between two looks at the clock, the helpers' hand-over, a busy
-// machine's scheduler, the pipes and the GUI.
+// budget cannot see: the poll between two looks at the clock, the first iteration's first
+// nodes, the helpers' hand-over, a busy machine's scheduler (four threads of each of two
+// pondering engines on two cores), the pipes and the GUI.
 inline constexpr int CLOCK_RESERVE_MS = 1000;
-inline constexpr int CLOCK_CUSHION_MS = 100;
-inline constexpr int CLOCK_MARGIN_MS = 50;
+inline constexpr int CLOCK_CUSHION_MS = 200;
+inline constexpr int CLOCK_MARGIN_MS = 100;
 
 // Budgets for the side to move: time and inc are its clock and increment (negative = not
 // given), movestogo the moves left to the control (-1 = not given), movetime a fixed time per

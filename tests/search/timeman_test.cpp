@@ -49,29 +49,28 @@ TEST(TimeBudget, ShortClocksAndMoveOverhead) {
       {60000, 1000, 10, -1, 100, 6490, 32452},
       {10000, 100, -1, -1, 0, 436, 5450},
       {10000, 100, -1, -1, 100, 432, 5407},   // 9,900 ms left: a tenth of them kept
-      {1000, 10, -1, -1, 0, 43, 545},
-      {1000, 10, -1, -1, 100, 39, 497},
+      {1000, 10, -1, -1, 0, 39, 495},
+      {1000, 10, -1, -1, 100, 35, 447},
       {150, 1000, -1, -1, 100, 0, 0},         // nothing beyond overhead and margin
       {3000, 100, -1, -1, 5000, 0, 0},        // more overhead than clock
       {-1, -1, -1, 1000, 100, 5000, 1000},    // a time per move is not a clock
-      // Below ten seconds a tenth of the clock is kept, at least 100 ms.
+      // Below ten seconds a tenth of the clock is kept, at least 200 ms.
       {9999, -1, -1, -1, 0, 340, 4250},
       {5000, -1, -1, -1, 0, 170, 2125},
       {3000, -1, -1, -1, 0, 102, 1275},
       {2000, 20, -1, -1, 0, 87, 1090},
-      {1000, -1, -1, -1, 0, 34, 425},
-      {1000, -1, 1, -1, 0, 850, 850},         // the last move before the control
-      {900, 1000, -1, -1, 0, 755, 755},       // a second comes back after the move
-      {500, 100000, 5, -1, 0, 375, 375},      // the target never exceeds the reserve
-      {120, 10, -1, -1, 0, 10, 14},
-      {100, -1, -1, -1, 0, 0, 0},
+      {1000, -1, -1, -1, 0, 30, 375},
+      {1000, -1, 1, -1, 0, 750, 750},         // the last move before the control
+      {900, 1000, -1, -1, 0, 655, 655},       // a second comes back after the move
+      {500, 100000, 5, -1, 0, 325, 325},      // the target never exceeds the reserve
+      {300, 10, -1, -1, 0, 13, 85},
+      {200, -1, -1, -1, 0, 0, 0},
       // Where the clock keeps too little for a budget of its own, half the increment is
-      // spent, within 85 % of the clock less 50 ms.
-      {300, 1000, -1, -1, 0, 205, 205},
-      {100, 10, -1, -1, 0, 5, 5},
-      {100, 100, -1, -1, 0, 35, 35},
-      {60, 1000, -1, -1, 0, 1, 1},
-      {50, 1000, -1, -1, 0, 0, 0},
+      // spent, within 85 % of the clock less 100 ms.
+      {300, 1000, -1, -1, 0, 155, 155},
+      {250, 100, -1, -1, 0, 50, 50},
+      {150, 1000, -1, -1, 0, 27, 27},
+      {100, 1000, -1, -1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const TimeBudget b = time_budget(c.time, c.inc, c.movestogo, c.movetime, c.overhead);
