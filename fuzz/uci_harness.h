@@ -6,7 +6,8 @@
 //     0..MAX_DEPTH becomes MAX_DEPTH; a go infinite or go ponder still waits
 //     for stop, and ends at the latest when the input has been read to its end (the engine
 //     ends such a search at the end of its standard input);
-//   - speed N: N above 3 becomes 3;
+//   - speed N and go perft N: N from 4 to 30 becomes 3 (a larger N is refused by the
+//     engine, and stays);
 //   - setoption name Hash value N: N above 32 becomes 32 (every size costs a clear);
 //   - file P: only names without '/', i.e. the files the harness made in its directory.
 // And a search that is still running after SEARCH_POLLS looks at its input (each line of
@@ -173,6 +174,7 @@ template <class B> class UciHarness {
         ctx.reported_moves[i] = {};
         ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;
         ctx.line_nodes[i] = 0;
+        ctx.line_seldepth[i] = ctx.line_hashfull[i] = 0;
       }
       touched_ = false;
     }
@@ -192,11 +194,12 @@ template <class B> class UciHarness {
           const int d = parse_number(t);
           if (d < 0 || d > MAX_DEPTH) t = MAX_DEPTH_TEXT;
         }
+        if (i >= 2 && in[i - 1] == "perft" && counts_long(t)) t = MAX_COUNT_TEXT;
         out.push_back(t);
       }
     } else if (in[0] == "speed" && n == 2) {
       touched_ = true;
-      if (parse_number(in[1]) > 3) out[1] = "3";
+      if (counts_long(in[1])) out[1] = MAX_COUNT_TEXT;
     } else if (in[0] == "setoption" && n == 5 && in[2] == "Hash") {
       if (parse_number(in[4]) > 32) out[4] = "32";
     } else if (in[0] == "file" && n == 2) {
@@ -204,6 +207,13 @@ template <class B> class UciHarness {
       if (in[1].find('/') != std::string_view::npos) out.clear();
     }
   }
+
+  // A count of the move tree deeper than 3 plies that the engine would run.
+  static bool counts_long(std::string_view depth) {
+    const int d = quenfel::shell::parse_number(depth);
+    return d > 3 && d <= quenfel::shell::MAX_PERFT_DEPTH;
+  }
+  static constexpr const char* MAX_COUNT_TEXT = "3";
 
   NoInput no_input_;
   std::FILE* sink_ = nullptr;

@@ -1,143 +1,46 @@
-// quenfel-tool bench: a fixed set of positions searched one after another to a fixed depth,
-// each with an empty table and fresh ordering tables and caches. The node total changes only
-// when the search (or what it calls) changes; nodes per second measures the speed.
+// quenfel-tool bench [DEPTH]: the engine's bench (shell/bench.h) on either board; last line
+// "nodes N nps M".
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
 
-#include "commands.h"
-#include "search/context.h"
-#include "bitboard/eval/evaluate.h"
 #include "bitboard/board.h"
+#include "commands.h"
 #include "mailbox/board.h"
-#include "search/start.h"
-#include "search/tt.h"
+#include "shell/bench.h"
 
 namespace quenfel::tool {
 
 namespace {
 
-constexpr int DEFAULT_BENCH_DEPTH = 9;
-
-// Placement, side, castling, en passant.
-struct BenchPosition {
-  const char* placement;
-  const char* side;
-  const char* castling;
-  const char* ep;
-};
-
-constexpr BenchPosition BenchPositions[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq", "-"},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8", "w", "-", "-"},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1", "w", "kq", "-"},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R", "w", "KQ", "-"},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1", "w", "-", "-"},
-    {"4rrk1/pp1n3p/3q2pQ/2p1pb2/2PP4/2P3N1/P2B2PP/4RRK1", "b", "-", "-"},
-    {"r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1", "b", "-", "-"},
-    {"r1bbk1nr/pp3p1p/2n5/1N4p1/2Np1B2/8/PPP2PPP/2KR1B1R", "w", "kq", "-"},
-    {"r1bq1rk1/ppp1nppp/4n3/3p3Q/3P4/1BP1B3/PP1N2PP/R4RK1", "w", "-", "-"},
-    {"6k1/3b3r/1p1p4/p1n2p2/1PPNpP1q/P3Q1p1/1R1RB1P1/5K2", "b", "-", "-"},
-    {"r2r1n2/pp2bk2/2p1p2p/3q4/3PN1QP/2P3R1/P4PP1/5RK1", "w", "-", "-"},
-    {"rnbqk1nr/pppp1ppp/8/4p3/1b1PP3/8/PPP2PPP/RNBQKBNR", "w", "KQkq", "-"},
-    {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR", "w", "KQkq", "f6"},
-    {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR", "w", "KQkq", "-"},
-    {"r2q1rk1/pp2bppp/2n1pn2/2pp4/3P1B2/2PBPN2/PP1N1PPP/R2QK2R", "w", "KQ", "-"},
-    {"2r3k1/pp3ppp/4p3/3p4/3P4/P3PN2/1r3PPP/2R2RK1", "w", "-", "-"},
-    {"3r2k1/5pp1/p6p/1p1q4/3P4/1Q4P1/5P1P/4R1K1", "b", "-", "-"},
-    {"8/8/8/8/5kp1/P7/8/1K1N4", "w", "-", "-"},
-    {"8/8/8/5N2/8/p7/8/2NK3k", "w", "-", "-"},
-    {"8/3k4/8/8/8/4B3/4KB2/2B5", "w", "-", "-"},
-    {"8/8/1P6/5pr1/8/4R3/7k/2K5", "w", "-", "-"},
-    {"8/2p4P/8/kr6/6R1/8/8/1K6", "w", "-", "-"},
-    {"8/8/3P3k/8/1p6/8/1P6/1K3n2", "b", "-", "-"},
-    {"8/R7/2q5/8/6k1/8/1P5p/K6R", "w", "-", "-"},
-    {"8/P7/8/8/8/8/7p/K6k", "w", "-", "-"},
-    {"4k3/8/8/8/8/8/8/4K2R", "w", "K", "-"},
-    {"8/8/4k3/3p4/3P4/4K3/8/8", "w", "-", "-"},
-    {"6k1/5ppp/8/8/8/8/5PPP/3R2K1", "w", "-", "-"},
-    {"r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R", "w", "KQkq", "-"},
-};
-
-template <class B> int run_bench(int depth) {
-  using Position = typename B::Position;
-  TransTable tt;
-  if (!tt.allocate(16)) {
-    std::fputs("quenfel-tool: no memory for the transposition table\n", stderr);
-    return 2;
-  }
-  Options options;
-  options.thread_count = 1;
-  options.multipv_count = 1;
-  SearchShared<B> shared;
-  shared.tt = &tt;
-  shared.options = &options;
-  shared.input = nullptr;
-  shared.out = std::fopen("/dev/null", "w");
-  if (shared.out == nullptr) shared.out = stdout;
-
-  std::uint64_t total = 0;
-  std::int64_t elapsed = 0;  // searching time only, without the clearing of tables between positions
-  int index = 0;
-  for (const BenchPosition& bp : BenchPositions) {
-    ++index;
-    auto ctx = std::make_unique<SearchContext<B>>();
-    ctx->material_table = std::make_unique<typename B::MaterialTable>();
-    ctx->pawn_table = std::make_unique<typename B::PawnTable>();
-    ctx->shared = &shared;
-    ctx->thread_index = 3;
-    Position& pos = ctx->pos;
-    if (!read_fen(pos, bp.placement, bp.side, bp.castling, bp.ep) || position_problem(pos) != nullptr) {
-      std::fprintf(stderr, "quenfel-tool: bench position %d is not usable\n", index);
-      return 2;
-    }
-    tt.clear();
-    SearchLimits limits;
-    limits.depth_limited = true;
-    limits.depth_limit = depth;
-    const std::int64_t start = now_ms();
-    start_search(*ctx, limits);
-    elapsed += now_ms() - start;
-    const std::uint64_t nodes = ctx->nodes.load(std::memory_order_relaxed);
-    total += nodes;
-    char text[8];
-    move_to_text(text, ctx->best_move);
-    std::printf("%2d nodes %llu bestmove %s\n", index, static_cast<unsigned long long>(nodes), text);
-    std::fflush(stdout);
-  }
-  const unsigned long long nps =
-      elapsed > 0 ? static_cast<unsigned long long>(total * 1000u / static_cast<std::uint64_t>(elapsed)) : 0;
-  std::printf("nodes %llu nps %llu\n", static_cast<unsigned long long>(total), nps);
-  if (shared.out != stdout) std::fclose(shared.out);
+template <class B> int bench(int depth) {
+  const shell::BenchResult r = shell::run_bench<B>(depth, stdout, stderr, "quenfel-tool");
+  if (!r.ok) return 2;
+  std::printf("nodes %llu nps %llu\n", static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(r.nps));
+  std::fflush(stdout);
   return 0;
 }
 
 }  // namespace
 
 int cmd_bench(BoardKind board, const Args& args) {
-  int depth = DEFAULT_BENCH_DEPTH;
+  int depth = shell::DEFAULT_BENCH_DEPTH;
   if (args.size() > 1) {
     std::fputs("usage: quenfel-tool bench [DEPTH]\n", stderr);
     return 2;
   }
   if (args.size() == 1) {
-    char* end = nullptr;
-    const long d = std::strtol(args[0].c_str(), &end, 10);
-    if (end == args[0].c_str() || *end != '\0' || d < 1 || d > 63) {
-      std::fprintf(stderr, "quenfel-tool: bench depth must be 1..63, not '%s'\n", args[0].c_str());
+    depth = shell::read_bench_depth(args[0].c_str());
+    if (depth == 0) {
+      std::fprintf(stderr, "quenfel-tool: bench depth must be 1..%d, not '%s'\n", shell::MAX_BENCH_DEPTH,
+                   args[0].c_str());
       return 2;
     }
-    depth = static_cast<int>(d);
   }
   if (board == BoardKind::Bitboard) {
     bitboard::init_engine_tables();
-    return run_bench<BitboardBoard>(depth);
+    return bench<BitboardBoard>(depth);
   }
   mailbox::init_engine_tables();
-  return run_bench<MailboxBoard>(depth);
+  return bench<MailboxBoard>(depth);
 }
 
 }  // namespace quenfel::tool

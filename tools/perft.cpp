@@ -1,5 +1,5 @@
-// perft and divide: leaf counts of the legal move tree, written once over the board traits
-// (Position, Move and the board's free functions found by argument-dependent lookup).
+// perft and divide: leaf counts of the legal move tree (the count itself is the engine's,
+// shell/perft.h) on a FEN from the command line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +13,13 @@
 #include "commands.h"
 #include "bitboard/movegen/movegen.h"
 #include "mailbox/board.h"
+#include "shell/perft.h"
 
 namespace quenfel::tool {
 
 namespace {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-constexpr int MAX_PERFT_DEPTH = 30;
 
 // What perft needs of the 64-square board; its free functions come by argument-dependent
 // lookup from quenfel::bitboard like the mailbox ones from quenfel::mailbox.
@@ -32,40 +32,6 @@ struct BitboardPerftBoard {
 template <class Board> struct Perft {
   using Position = typename Board::Position;
   using Move = typename Board::Move;
-  using UndoRecord = typename Board::UndoRecord;
-
-  // Depth 1 counts the legal list without making the moves again.
-  template <int Us> static std::uint64_t count(Position& pos, int depth) {
-    if (depth == 0) return 1;
-    Move list[MAX_MOVES];
-    const int n = legal_moves<Us>(pos, list);
-    if (depth == 1) return static_cast<std::uint64_t>(n);
-    std::uint64_t nodes = 0;
-    for (int i = 0; i < n; ++i) {
-      UndoRecord undo;
-      make_move<Us>(pos, undo, list[i]);
-      nodes += count<opposite(Us)>(pos, depth - 1);
-      unmake_move<Us>(pos, undo, list[i]);
-    }
-    return nodes;
-  }
-
-  template <int Us> static std::uint64_t divide(Position& pos, int depth, bool chess960) {
-    Move list[MAX_MOVES];
-    const int n = legal_moves<Us>(pos, list);
-    std::uint64_t nodes = 0;
-    for (int i = 0; i < n; ++i) {
-      UndoRecord undo;
-      make_move<Us>(pos, undo, list[i]);
-      const std::uint64_t below = count<opposite(Us)>(pos, depth - 1);
-      unmake_move<Us>(pos, undo, list[i]);
-      char text[8];
-      move_to_text(text, list[i], chess960);
-      std::printf("%s %llu\n", text, static_cast<unsigned long long>(below));
-      nodes += below;
-    }
-    return nodes;
-  }
 
   static int run(int depth, const std::vector<std::string>& fields, bool by_move, bool chess960) {
     auto pos = std::make_unique<Position>();
@@ -83,10 +49,17 @@ template <class Board> struct Perft {
     const char* notes[5];
     const int dropped = drop_impossible_rights(*pos, notes);
     for (int i = 0; i < dropped; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", notes[i]);
-    const bool white = pos->sideToMove == WHITE;
+    shell::NoTreePoll poll;
     std::uint64_t nodes;
-    if (by_move) nodes = white ? divide<WHITE>(*pos, depth, chess960) : divide<BLACK>(*pos, depth, chess960);
-    else nodes = white ? count<WHITE>(*pos, depth) : count<BLACK>(*pos, depth);
+    if (by_move) {
+      nodes = shell::perft_divide<Board>(*pos, depth, poll, [chess960](Move m, std::uint64_t below) {
+        char text[8];
+        move_to_text(text, m, chess960);
+        std::printf("%s %llu\n", text, static_cast<unsigned long long>(below));
+      });
+    } else {
+      nodes = shell::perft<Board>(*pos, depth, poll);
+    }
     std::printf("nodes %llu\n", static_cast<unsigned long long>(nodes));
     std::fflush(stdout);
     return 0;
@@ -103,9 +76,9 @@ int cmd_perft(BoardKind board, const Args& args, bool divide, bool chess960) {
   }
   char* end = nullptr;
   const long depth = std::strtol(args[0].c_str(), &end, 10);
-  if (args[0].empty() || *end != '\0' || depth < (divide ? 1 : 0) || depth > MAX_PERFT_DEPTH) {
+  if (args[0].empty() || *end != '\0' || depth < (divide ? 1 : 0) || depth > shell::MAX_PERFT_DEPTH) {
     std::fprintf(stderr, "quenfel-tool: bad %s depth '%s' (a number from %d to %d)\n", name, args[0].c_str(),
-                 divide ? 1 : 0, MAX_PERFT_DEPTH);
+                 divide ? 1 : 0, shell::MAX_PERFT_DEPTH);
     return 2;
   }
   // The FEN may come as one argument or as several; split it into its fields.

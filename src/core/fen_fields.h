@@ -2,6 +2,8 @@
 // move, castling rights, en-passant square and half-move clock. The boards put what these
 // return on their own squares.
 #pragma once
+#include <cstddef>
+
 #include "core/setup_text.h"
 #include "core/types.h"
 
@@ -84,6 +86,7 @@ constexpr bool read_castling(const char* field, CastlingField& out, bool chess96
 struct CastlingFiles {
   int king = 4;
   int rook[2] = {-1, -1};
+  char letter[2] = {0, 0};  // the character of the field that named each wing's rook
 };
 
 // The rights of the field for one colour, placed on its back rank. In standard chess K and
@@ -95,15 +98,23 @@ struct CastlingFiles {
 // keeps its file letter over K or Q, and the first of two letters. A right whose rook is
 // missing gets the h1 or a1 rook (or the named file), so that the check of the rights
 // against the board drops it. back_rank holds the piece code of each file, a to h.
+// letter[] keeps the character that named each wing, so that a note can name it as written.
 constexpr CastlingFiles castling_files(const CastlingField& field, int colour, const int* back_rank,
                                        bool chess960) {
   const unsigned short_right = colour == WHITE ? WHITE_SHORT : BLACK_SHORT;
   const unsigned long_right = colour == WHITE ? WHITE_LONG : BLACK_LONG;
   const int king = colour | KING, rook = colour | ROOK;
+  const char short_letter = colour == WHITE ? 'K' : 'k', long_letter = colour == WHITE ? 'Q' : 'q';
+  const char file_a = colour == WHITE ? 'A' : 'a';
   CastlingFiles out;
+  auto name = [&out](int wing, int file, char letter) {
+    if (out.rook[wing] >= 0) return;
+    out.rook[wing] = file;
+    out.letter[wing] = letter;
+  };
   if (!chess960) {
-    if (field.rights & short_right) out.rook[KING_SIDE] = 7;
-    if (field.rights & long_right) out.rook[QUEEN_SIDE] = 0;
+    if (field.rights & short_right) name(KING_SIDE, 7, short_letter);
+    if (field.rights & long_right) name(QUEEN_SIDE, 0, long_letter);
     return out;
   }
   for (int f = 0; f < 8; ++f)
@@ -111,21 +122,19 @@ constexpr CastlingFiles castling_files(const CastlingField& field, int colour, c
       out.king = f;
       break;
     }
-  auto name = [&out](int wing, int file) {
-    if (out.rook[wing] < 0) out.rook[wing] = file;
-  };
   for (int i = 0; i < field.file_count; ++i)
     if (field.file_colour[i] == colour && field.files[i] != out.king)
-      name(field.files[i] > out.king ? KING_SIDE : QUEEN_SIDE, field.files[i]);
+      name(field.files[i] > out.king ? KING_SIDE : QUEEN_SIDE, field.files[i],
+           static_cast<char>(file_a + field.files[i]));
   if (field.rights & short_right) {
     int f = 7;
     while (f > out.king && back_rank[f] != rook) --f;
-    name(KING_SIDE, f > out.king ? f : 7);
+    name(KING_SIDE, f > out.king ? f : 7, short_letter);
   }
   if (field.rights & long_right) {
     int f = 0;
     while (f < out.king && back_rank[f] != rook) ++f;
-    name(QUEEN_SIDE, f < out.king ? f : 0);
+    name(QUEEN_SIDE, f < out.king ? f : 0, long_letter);
   }
   return out;
 }
@@ -133,7 +142,8 @@ constexpr CastlingFiles castling_files(const CastlingField& field, int colour, c
 // Puts the rights of a castling field on a board whose placement is read: for each colour
 // the king's and each named rook's square get castle counter 0 and become its castle home
 // (pos.castleHome[0] White's, [1] Black's: king, rook[KING_SIDE], rook[QUEEN_SIDE]; the
-// homes of standard chess for a wing without a right), and pos.chess960 is set when a home
+// homes of standard chess for a wing without a right; letter[] the character that named the
+// wing, 0 for none), and pos.chess960 is set when a home
 // differs from those of standard chess. square(file, rank) is the board's square; the
 // counters are expected at 1 everywhere else.
 template <class Position, class Square>
@@ -149,6 +159,7 @@ constexpr void place_castling(Position& pos, const CastlingField& field, bool ch
     home.rook[KING_SIDE] = square(7, rank);
     home.rook[QUEEN_SIDE] = square(0, rank);
     for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing) {
+      home.letter[wing] = files.letter[wing];
       if (files.rook[wing] < 0) continue;
       home.king = square(files.king, rank);
       home.rook[wing] = square(files.rook[wing], rank);
@@ -160,13 +171,34 @@ constexpr void place_castling(Position& pos, const CastlingField& field, bool ch
   }
 }
 
+// The note for a castling right dropped, naming the right by the character the castling
+// field gave it (K, Q, k, q or a file letter A-H, a-h), as setup_text::CASTLE_DROPPED with
+// the letter in place of its '?'.
+inline constexpr char CASTLING_LETTERS[] = "KQkqABCDEFGHabcdefgh";
+constexpr int CASTLING_LETTER_COUNT = sizeof CASTLING_LETTERS - 1;
+struct CastleNotes {
+  char text[CASTLING_LETTER_COUNT][sizeof setup_text::CASTLE_DROPPED];
+};
+constexpr CastleNotes make_castle_notes() {
+  CastleNotes notes{};
+  for (int i = 0; i < CASTLING_LETTER_COUNT; ++i)
+    for (std::size_t j = 0; j < sizeof setup_text::CASTLE_DROPPED; ++j)
+      notes.text[i][j] = setup_text::CASTLE_DROPPED[j] == '?' ? CASTLING_LETTERS[i] : setup_text::CASTLE_DROPPED[j];
+  return notes;
+}
+inline constexpr CastleNotes CASTLE_NOTES = make_castle_notes();
+constexpr const char* castle_note(char letter) {
+  for (int i = 0; i < CASTLING_LETTER_COUNT; ++i)
+    if (CASTLING_LETTERS[i] == letter) return CASTLE_NOTES.text[i];
+  return setup_text::CASTLE_DROPPED;
+}
+
 // Ends each castling right (castle counters 0 on its king's and rook's homes) whose king or
 // rook does not stand on its home square, by a counter of 1 on the rook's home: the other
 // wing keeps its right. Writes a note per right dropped (White's king side, queen side,
-// then Black's) and returns how many.
+// then Black's), naming the right as the castling field wrote it, and returns how many.
 template <class Position> int drop_contradicted_castling(Position& pos, const char** notes) {
-  static constexpr const char* NOTES[2][2] = {{setup_text::CASTLE_K, setup_text::CASTLE_Q},
-                                              {setup_text::CASTLE_k, setup_text::CASTLE_q}};
+  static constexpr char STANDARD_LETTERS[2][2] = {{'K', 'Q'}, {'k', 'q'}};
   int n = 0;
   for (int c = 0; c < 2; ++c) {
     const int colour = c == 0 ? WHITE : BLACK;
@@ -176,7 +208,7 @@ template <class Position> int drop_contradicted_castling(Position& pos, const ch
       if (pos.castleCounter[k] != 0 || pos.castleCounter[r] != 0) continue;  // no such right
       if (pos.board[k] == (colour | KING) && pos.board[r] == (colour | ROOK)) continue;
       pos.castleCounter[r] = 1;
-      notes[n++] = NOTES[c][wing];
+      notes[n++] = castle_note(home.letter[wing] != 0 ? home.letter[wing] : STANDARD_LETTERS[c][wing]);
     }
   }
   return n;

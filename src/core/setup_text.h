@@ -5,6 +5,8 @@ namespace quenfel::setup_text {
 
 inline constexpr const char* PLACEMENT =
     "the placement is not eight ranks of eight squares, or has more than 16 pieces of a kind";
+inline constexpr const char* FIELD_COUNT =
+    "a FEN needs at least four fields: placement, side to move, castling, en passant";
 inline constexpr const char* SIDE_FIELD = "the side to move is neither w nor b";
 inline constexpr const char* CASTLING_FIELD = "castling field dropped: it holds other characters than K, Q, k, q or -";
 inline constexpr const char* CASTLING_FIELD_960 =
@@ -16,10 +18,8 @@ inline constexpr const char* PAWN_ON_BACK_RANK = "pawn on the first or last rank
 inline constexpr const char* WHITE_MATERIAL = "White has more pieces than a game can reach";
 inline constexpr const char* BLACK_MATERIAL = "Black has more pieces than a game can reach";
 inline constexpr const char* OTHER_SIDE_IN_CHECK = "the side not to move is in check";
-inline constexpr const char* CASTLE_K = "castling right K dropped: king or rook not on its home square";
-inline constexpr const char* CASTLE_Q = "castling right Q dropped: king or rook not on its home square";
-inline constexpr const char* CASTLE_k = "castling right k dropped: king or rook not on its home square";
-inline constexpr const char* CASTLE_q = "castling right q dropped: king or rook not on its home square";
+// The right is named in place of the '?' by the character the castling field gave it.
+inline constexpr char CASTLE_DROPPED[] = "castling right ? dropped: king or rook not on its home square";
 inline constexpr const char* EN_PASSANT = "en-passant square dropped: no pawn can be taken there";
 inline constexpr const char* EN_PASSANT_UNREACHABLE =
     "en-passant square dropped: the double step that would have made it was not possible";

@@ -63,6 +63,7 @@ template <SearchBoard B> struct SearchContext {
   bool ponderhit = false;
   int root_depth = 0;
   int root_move_number = 0;
+  int seldepth = 0;  // the deepest ply this search has reached
   Move best_move{};
   int best_score = NO_SCORE;
   int last_score = 0;
@@ -81,6 +82,15 @@ template <SearchBoard B> struct SearchContext {
   int line_time[MAX_LINES]{};
   int line_depth[MAX_LINES]{};
   std::uint64_t line_nodes[MAX_LINES]{};
+  int line_seldepth[MAX_LINES]{};
+  int line_hashfull[MAX_LINES]{};
+  // Main thread: the score of best_move and the depth it comes from, kept also while the
+  // reports are silent, and whether this search has printed a line with a score. A search
+  // that ends before it printed one prints this line before its best move.
+  int best_move_score = 0;
+  int best_move_depth = 0;
+  bool line_printed = false;
+  int silent_lines = 0;  // quenfel32: MultiPV lines recorded in the silent iterations of this search
 
   Position pos;
   KillerTable<Move> killers;
@@ -106,6 +116,9 @@ template <class B> struct SearchShared {
   TransTable* tt = nullptr;
   Options* options = nullptr;
   CommandInput* input = nullptr;    // main thread's command source while searching
+  // Standard input ended the program (quit, or its end) while a command ran: a command file
+  // that ran the search does not take that quit for its own.
+  bool input_quit = false;
   std::FILE* out = stdout;          // where the main thread reports
   std::atomic<int> state{PARK};
   // Counts the searches handed to helpers. A helper still busy with an older one sees the
@@ -140,6 +153,7 @@ template <class B> void reset_search_fields(SearchContext<B>& ctx) {
   ctx.ponderhit = false;
   ctx.root_depth = 0;
   ctx.root_move_number = 0;
+  ctx.seldepth = 0;
   ctx.best_move = typename B::Move{};
   ctx.best_score = NO_SCORE;
   ctx.last_score = 0;
@@ -152,6 +166,10 @@ template <class B> void reset_search_fields(SearchContext<B>& ctx) {
   ctx.last_currmove_time = 0;
   ctx.pv_index = 0;
   ctx.max_pv_index = 0;
+  ctx.best_move_score = 0;
+  ctx.best_move_depth = 0;
+  ctx.line_printed = false;
+  ctx.silent_lines = 0;
 }
 
 // The nodes of a search as reported: the main thread's and those of the helpers that joined it.

@@ -17,7 +17,13 @@ struct CheckOption {
   bool default_value;
 };
 
-inline constexpr SpinOption HASH_OPTION{"Hash", 16, 16, 512};     // MB of transposition table
+// A button has no value: "setoption name N" with the name alone presses it.
+struct ButtonOption {
+  const char* name;
+};
+inline constexpr ButtonOption CLEAR_HASH_OPTION{"Clear Hash"};  // empties what ucinewgame empties
+
+inline constexpr SpinOption HASH_OPTION{"Hash", 16, 16, 512};     // MiB of transposition table, at most
 inline constexpr SpinOption THREADS_OPTION{"Threads", 1, 1, 4};   // the main thread and its helpers
 inline constexpr SpinOption MULTIPV_OPTION{"MultiPV", 1, 1, 8};   // lines searched and reported (quenfel32)
 inline constexpr CheckOption PONDER_OPTION{"Ponder", true};       // only shown to the GUI

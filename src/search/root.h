@@ -21,14 +21,24 @@ template <int Us, class B> inline int root_child_depth(SearchContext<B>& ctx, ty
   return ext <= ONE_PLY ? depth - ONE_PLY + ext : depth;
 }
 
+// best_move has just been set: its score and the depth of the iteration it comes from, for
+// the line of a search that ends before it has printed one.
+template <class B> inline void note_best_move(SearchContext<B>& ctx, int score) {
+  ctx.best_move_score = score;
+  ctx.best_move_depth = ctx.root_depth;
+}
+
 // A search stopped before its first iteration is over still answers with a move: the best
-// of the moves scored so far, or the first legal move when none is.
-template <class B> void keep_a_move(SearchContext<B>& ctx, int scored, const typename B::Move* moves, const int* scores) {
+// of the moves scored so far, or the first legal move when none is (its score is then the
+// static evaluation, the only one there is).
+template <int Us, class B>
+void keep_a_move(SearchContext<B>& ctx, int scored, const typename B::Move* moves, const int* scores) {
   if (ctx.best_move != typename B::Move{}) return;
   int best = 0;
   for (int i = 1; i < scored; ++i)
     if (scores[i] > scores[best]) best = i;
   ctx.best_move = moves[best];
+  note_best_move(ctx, scored > 0 ? scores[best] : evaluate_for<Us>(ctx, -MATE, MATE));
 }
 
 // Depth 1: every move with the full window, exact scores, sorted.
@@ -38,7 +48,7 @@ int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move*
   constexpr int Them = opposite(Us);
   auto& pos = ctx.pos;
   if (ctx.stop) {
-    keep_a_move(ctx, 0, moves, scores);
+    keep_a_move<Us>(ctx, 0, moves, scores);
     return 0;
   }
   ctx.add_node();
@@ -52,13 +62,14 @@ int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move*
     const int v = -search<Them>(ctx, child_depth, 1, check, -MATE, MATE, PV_NODE, child_best);
     unmake_move<Us>(pos, undo, m);
     if (ctx.stop) {
-      keep_a_move(ctx, i, moves, scores);
+      keep_a_move<Us>(ctx, i, moves, scores);
       return 0;
     }
     scores[i] = v;
   }
   sort_moves(n, moves, scores);
   ctx.best_move = moves[0];
+  note_best_move(ctx, scores[0]);
   return 1;
 }
 
@@ -115,6 +126,7 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
     if (v > ctx.best_score) {
       ctx.best_score = v;
       ctx.best_move = m;
+      note_best_move(ctx, v);
       if (v > alpha) {
         scores[j] = v;
         report_line(ctx, v);
@@ -135,6 +147,7 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
   }
   sort_moves(n, moves, scores);
   ctx.best_move = moves[0];
+  note_best_move(ctx, scores[0]);
   return 1;
 }
 

@@ -54,8 +54,11 @@ template <int Us, class B> inline int evaluate_for(SearchContext<B>& ctx, int al
     return -evaluate(ctx.pos, *ctx.material_table, *ctx.pawn_table, -beta, -alpha);
 }
 
-template <class B> inline void count_poll(SearchContext<B>& ctx) {
+// Every node of the search and the quiescence search comes through here: it is counted, it
+// may be the deepest yet, and now and then the clock and the input are looked at.
+template <class B> inline void count_poll(SearchContext<B>& ctx, int ply) {
   ctx.add_node();
+  if (ply > ctx.seldepth) ctx.seldepth = ply;
   if (--ctx.poll_countdown < 1) {
     ctx.poll_countdown = ctx.poll_interval();
     check_time(ctx);
@@ -112,7 +115,7 @@ int search(SearchContext<B>& ctx, int depth, int ply, int in_check, int alpha, i
   auto& pos = ctx.pos;
 
   if (depth < 1) return qsearch<Us>(ctx, 0, ply, in_check, alpha, beta);
-  count_poll(ctx);
+  count_poll(ctx, ply);
   best_out = Move{};
   if (const int decided = decided_at_entry<Us>(ctx, ply, alpha, beta); decided != NO_SCORE) return decided;
 
@@ -280,7 +283,7 @@ int null_verify(SearchContext<B>& ctx, int depth, int ply, int alpha, int beta, 
   using Move = typename B::Move;
   constexpr int Them = opposite(Us);
   auto& pos = ctx.pos;
-  count_poll(ctx);
+  count_poll(ctx, ply);
   best_out = Move{};
   MovePicker<B> mp;
   picker_init_verify<Us>(ctx, mp, ply, 0, hash_move);
@@ -312,7 +315,7 @@ template <int Us, class B> int qsearch(SearchContext<B>& ctx, int qdepth, int pl
 
   // Quiescence nodes count towards the poll too: some positions spend almost all of their
   // nodes here, and the clock and stop must not wait for the tree to end.
-  count_poll(ctx);
+  count_poll(ctx, ply);
   if (const int decided = decided_at_entry<Us>(ctx, ply, alpha, beta); decided != NO_SCORE) return decided;
 
   Move moves[MAX_MOVES];

@@ -47,6 +47,8 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
     iterate<BLACK>(ctx);
   if (main_thread) {
     if (shared.stop_helpers != nullptr) shared.stop_helpers(ctx);
+    // The position may change before a withheld best move is printed: its line goes now.
+    report_final_line(ctx);
     if (ctx.stop || !ctx.wait_for_stop)
       print_bestmove(ctx);
     else

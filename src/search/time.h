@@ -87,6 +87,7 @@ template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std:
   } else if (cmd == "quit" && tokens.size() == 1) {
     ctx.quit = true;
     ctx.stop = true;
+    if (ctx.shared != nullptr) ctx.shared->input_quit = true;
   }
 }
 
@@ -123,6 +124,7 @@ template <class B> void check_time(SearchContext<B>& ctx) {
         // could end (infinite, ponder, or without any limit) ends now, as on quit; one
         // with a depth, a clock or a node count runs to its limit (go mate alone may not end).
         ctx.quit = true;
+        shared->input_quit = true;
         if (ctx.wait_for_stop || (!ctx.depth_limited && !ctx.time_limited && ctx.node_limit == 0)) ctx.stop = true;
         break;
       }

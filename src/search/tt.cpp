@@ -43,14 +43,17 @@ constexpr bool is_upper_bound(int upper) { return upper < MATE; }
 // offered to the kernel for transparent huge pages: the probes land anywhere in the table,
 // and with small pages nearly each one also misses the address translation cache. Where the
 // kernel declines, the table has small pages; where the aligned block cannot be had, it is
-// ordinary memory.
+// ordinary memory. Only the whole huge pages of the table are offered: the few entries past
+// the last one keep small pages, so that the table takes no more memory than it has entries.
 void* table_memory(std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
   if (bytes >= HUGE_PAGE) {
+    const std::size_t whole = bytes / HUGE_PAGE * HUGE_PAGE;
     const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     if (void* p = std::aligned_alloc(HUGE_PAGE, rounded)) {
-      madvise(p, rounded, MADV_HUGEPAGE);
+      madvise(p, whole, MADV_HUGEPAGE);
+      if (rounded > whole) madvise(static_cast<char*>(p) + whole, rounded - whole, MADV_NOHUGEPAGE);
       return p;
     }
   }
@@ -65,10 +68,11 @@ static_assert(std::is_trivially_destructible_v<std::atomic<std::uint64_t>>);
 TransTable::~TransTable() { free(); }
 
 std::size_t TransTable::entries_for(int hash_mb) {
-  hash_mb = HASH_OPTION.clamp(hash_mb);
-  std::size_t p = 1;
-  while (p * 2 <= static_cast<std::size_t>(hash_mb)) p *= 2;
-  return p * 65536 + BUCKET;
+  static_assert(sizeof(Entry) == 24);
+  const std::size_t bytes = static_cast<std::size_t>(HASH_OPTION.clamp(hash_mb)) << 20;
+  std::size_t n = 1;
+  while ((n * 2 + BUCKET) * sizeof(Entry) <= bytes) n *= 2;
+  return n + BUCKET;
 }
 
 bool TransTable::allocate(int hash_mb) {
@@ -170,6 +174,18 @@ bool TransTable::probe(Key key, TTProbe& out) {
 std::uint32_t TransTable::probe_move(Key key) const {
   const Entry* e = find(key);
   return e == nullptr ? 0 : data_move(e->data.load(relaxed));
+}
+
+int TransTable::hashfull() const {
+  if (entries_ == nullptr) return 0;
+  const std::size_t sample = count_ < HASHFULL_SAMPLE ? count_ : HASHFULL_SAMPLE;
+  const int gen = generation();
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < sample; ++i) {
+    const std::uint64_t inf = entries_[i].info.load(relaxed);
+    used += inf != 0 && info_age(inf) == gen;
+  }
+  return static_cast<int>(used * 1000 / sample);
 }
 
 TTProbe TransTable::entry_at(std::size_t index) const {

@@ -31,9 +31,9 @@ class TransTable {
   TransTable(const TransTable&) = delete;
   TransTable& operator=(const TransTable&) = delete;
 
-  // Entries of the table for a Hash value in MB, clamped to the option's range: 65536 times
-  // the largest power of two not above it, and 4 more so that the last bucket's overlap
-  // stays inside the array.
+  // Entries of the table for a Hash value in MiB, clamped to the option's range: a power of
+  // two (the bucket index is the key's low bits), the largest for which it and the 4 entries
+  // more that keep the last bucket's overlap inside the array fit in that many MiB.
   static std::size_t entries_for(int hash_mb);
   // Sizes the table for a Hash value, clears it and resets the generation. When the memory
   // cannot be had, the old table stays as it was and false is returned.
@@ -58,6 +58,8 @@ class TransTable {
     __builtin_prefetch(bucket);
     __builtin_prefetch(reinterpret_cast<const char*>(bucket + BUCKET) - 1);
   }
+  // Per mille of the first entries that the current generation has stored or found.
+  int hashfull() const;
   // Reads the entry at an array index (tests and diagnostics).
   TTProbe entry_at(std::size_t index) const;
 
@@ -70,6 +72,7 @@ class TransTable {
 
  private:
   static constexpr int BUCKET = 4;  // entries a key may occupy, from its index on
+  static constexpr std::size_t HASHFULL_SAMPLE = 1000;
 
   // lock: the full 64-bit key. data: move | lower << 32 | upper << 48 (16-bit two's
   // complement). info: move_depth | lower_depth << 8 | upper_depth << 16 | max_depth << 24

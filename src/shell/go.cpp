@@ -23,7 +23,7 @@ namespace {
 
 bool is_go_keyword(std::string_view t) {
   for (const char* k : {"depth", "wtime", "btime", "winc", "binc", "movestogo", "movetime", "infinite", "ponder",
-                        "nodes", "mate", "searchmoves"})
+                        "nodes", "mate", "searchmoves", "perft"})
     if (t == k) return true;
   return false;
 }
@@ -39,6 +39,12 @@ std::uint64_t parse_count(std::string_view text) {
 }
 
 }  // namespace
+
+int perft_depth(const std::vector<std::string_view>& tokens) {
+  for (std::size_t i = 1; i < tokens.size(); ++i)
+    if (tokens[i] == "perft") return i + 1 < tokens.size() ? std::max(parse_number(tokens[i + 1]), 0) : 0;
+  return -1;
+}
 
 SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move,
                       std::vector<std::string_view>* searchmoves, int move_overhead) {

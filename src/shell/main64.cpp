@@ -1,20 +1,22 @@
 // quenfel64: the engine on the 64-square bitboard board, with the speed command. Speaks UCI
-// on standard input and output; reads no arguments.
+// on standard input and output; with the arguments "bench [DEPTH]" it runs the bench instead.
 #include <cstdio>
 #include <memory>
 
 #include "bitboard/board.h"
 #include "search/board.h"
+#include "shell/bench.h"
 #include "shell/linereader.h"
 #include "shell/speed.h"
 #include "shell/uci.h"
 
 static_assert(quenfel::SearchBoard<quenfel::BitboardBoard>, "the bitboard board meets the search's contract");
 
-int main() {
+int main(int argc, char** argv) {
   using namespace quenfel;
   // Evaluation tables, bitboard tables and Zobrist keys, in their fixed order.
   bitboard::init_engine_tables();
+  if (argc > 1) return shell::bench_command<BitboardBoard>(argc, argv);
   shell::LineReader standard_input(0);
   auto engine = std::make_unique<shell::Engine<BitboardBoard>>();
   engine->speed = [](shell::Engine<BitboardBoard>& e, SearchContext<BitboardBoard>& ctx, int depth) {

@@ -1,6 +1,7 @@
 // The speed command of quenfel64: counts the move tree of the current position twice, once
 // with the plain generators and a legality test after each move, once with the search's
-// staged move picker, and prints time, count and speed of each run.
+// staged move picker, and prints time, count and speed of each run. Both counts read the
+// input as they go (tree_poll.h): stop or quit ends the command with the count it has.
 #pragma once
 #include <cinttypes>
 #include <cstdint>
@@ -9,15 +10,20 @@
 #include "search/context.h"
 #include "search/movepick.h"
 #include "search/time.h"
+#include "shell/perft.h"
+#include "shell/tree_poll.h"
 
 namespace quenfel::shell {
 
 // Leaves of the legal move tree below pos; depth below 2 counts the legal moves. The last
 // ply has a loop of its own (no recursion in it, so that make and unmake keep their values
-// in registers); it makes, tests and unmakes every move just the same.
-template <int Us, class B, bool Leaf>
-[[gnu::flatten, gnu::noinline]] std::uint64_t count_legal_node(typename B::Position& pos, int depth) {
+// in registers); it makes, tests and unmakes every move just the same. Only the nodes above
+// it ask the poll.
+template <int Us, class B, bool Leaf, class Poll>
+[[gnu::flatten, gnu::noinline]] std::uint64_t count_legal_node(typename B::Position& pos, int depth, Poll& poll) {
   constexpr int Them = opposite(Us);
+  if constexpr (!Leaf)
+    if (poll.stopped()) return 0;
   typename B::Move list[MAX_MOVES];
   typename B::UndoRecord undo;
   const int n = gen_all<Us>(pos, list);
@@ -31,21 +37,22 @@ template <int Us, class B, bool Leaf>
     const bool safe = moving_type(m) != KING && !is_special(m) && !(exposed >> from_sq(m) & 1);
     if (safe || !attacked_by<Them>(pos, side<Us>(pos).kingSquare)) {
       if constexpr (Leaf) count++;
-      else count += depth > 2 ? count_legal_node<Them, B, false>(pos, depth - 1)
-                              : count_legal_node<Them, B, true>(pos, 1);
+      else count += depth > 2 ? count_legal_node<Them, B, false>(pos, depth - 1, poll)
+                              : count_legal_node<Them, B, true>(pos, 1, poll);
     }
     unmake_move<Us>(pos, undo, m);
   }
   return count;
 }
-template <int Us, class B> std::uint64_t count_legal(typename B::Position& pos, int depth) {
-  return depth < 2 ? count_legal_node<Us, B, true>(pos, depth) : count_legal_node<Us, B, false>(pos, depth);
+template <int Us, class B, class Poll> std::uint64_t count_legal(typename B::Position& pos, int depth, Poll& poll) {
+  return depth < 2 ? count_legal_node<Us, B, true>(pos, depth, poll) : count_legal_node<Us, B, false>(pos, depth, poll);
 }
 
 // The same tree as the move picker hands it out (no legality test of its own).
-template <int Us, class B> std::uint64_t count_picked(SearchContext<B>& ctx, int depth, int ply) {
+template <int Us, class B, class Poll> std::uint64_t count_picked(SearchContext<B>& ctx, int depth, int ply, Poll& poll) {
   using Move = typename B::Move;
   constexpr int Them = opposite(Us);
+  if (depth >= 2 && poll.stopped()) return 0;
   auto& pos = ctx.pos;
   MovePicker<B> mp;
   picker_init_verify<Us>(ctx, mp, ply, in_check<Us>(pos) ? 1 : 0, Move{});
@@ -54,7 +61,7 @@ template <int Us, class B> std::uint64_t count_picked(SearchContext<B>& ctx, int
   int ratio;
   for (Move m = pick_next<Us>(ctx, mp, ratio); m != Move{}; m = pick_next<Us>(ctx, mp, ratio)) {
     make_move<Us>(pos, undo, m);
-    count += depth < 2 ? 1 : count_picked<Them, B>(ctx, depth - 1, ply + 1);
+    count += depth < 2 ? 1 : count_picked<Them, B>(ctx, depth - 1, ply + 1, poll);
     unmake_move<Us>(pos, undo, m);
   }
   return count;
@@ -67,20 +74,31 @@ inline void print_speed_line(std::FILE* out, std::int64_t elapsed, std::uint64_t
   std::fflush(out);
 }
 
+// speed N: a depth above MAX_PERFT_DEPTH is refused (below 2 counts the moves). A count that
+// stop or quit ends prints a line saying so, then its own line with what it has counted;
+// the second count is not run then.
 template <class B> void run_speed(SearchContext<B>& ctx, int depth, std::FILE* out) {
+  if (depth > MAX_PERFT_DEPTH) {
+    std::fprintf(out, "info string speed needs a depth of at most %d\n", MAX_PERFT_DEPTH);
+    std::fflush(out);
+    return;
+  }
   auto& pos = ctx.pos;
+  TreePoll<B> poll(ctx);
+  auto report = [&](std::uint64_t count) {
+    if (poll.interrupted()) std::fputs("info string speed stopped: the count below is not complete\n", out);
+    print_speed_line(out, now_ms() - ctx.start_time, count);
+  };
   recompute_position(pos);
   ctx.start_time = now_ms();
-  const std::uint64_t legal =
-      pos.sideToMove == WHITE ? count_legal<WHITE, B>(pos, depth) : count_legal<BLACK, B>(pos, depth);
-  print_speed_line(out, now_ms() - ctx.start_time, legal);
+  report(pos.sideToMove == WHITE ? count_legal<WHITE, B>(pos, depth, poll) : count_legal<BLACK, B>(pos, depth, poll));
+  if (poll.interrupted()) return;
 
   recompute_position(pos);
   reset_ordering(ctx);
   ctx.start_time = now_ms();
-  const std::uint64_t picked =
-      pos.sideToMove == WHITE ? count_picked<WHITE, B>(ctx, depth, 0) : count_picked<BLACK, B>(ctx, depth, 0);
-  print_speed_line(out, now_ms() - ctx.start_time, picked);
+  report(pos.sideToMove == WHITE ? count_picked<WHITE, B>(ctx, depth, 0, poll)
+                                 : count_picked<BLACK, B>(ctx, depth, 0, poll));
 }
 
 }  // namespace quenfel::shell

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "shell/linereader.h"
 #include "shell/threads.h"
 #include "shell/go.h"
+#include "shell/perft.h"
+#include "shell/tree_poll.h"
 #include "search/notation.h"
 
 namespace quenfel::shell {
@@ -79,6 +82,9 @@ inline void print_option(std::FILE* out, const SpinOption& o, int value) {
 inline void print_option(std::FILE* out, const CheckOption& o, bool value) {
   std::fprintf(out, "option name %s type check default %s\n", o.name, value ? "true" : "false");
 }
+inline void print_option(std::FILE* out, const ButtonOption& o) {
+  std::fprintf(out, "option name %s type button\n", o.name);
+}
 
 template <class B> void print_options(Engine<B>& e) {
   std::FILE* out = e.out;
@@ -91,6 +97,8 @@ template <class B> void print_options(Engine<B>& e) {
   // quenfel64 keeps no Ponder value: its line always shows the default.
   print_option(out, PONDER_OPTION, B::MULTIPV ? e.options.ponder : PONDER_OPTION.default_value);
   print_option(out, CHESS960_OPTION, e.options.chess960);
+  print_option(out, MOVE_OVERHEAD_OPTION, e.options.move_overhead);
+  print_option(out, CLEAR_HASH_OPTION);
   std::fflush(out);
 }
 
@@ -114,14 +122,26 @@ template <class B> void resize_hash(Engine<B>& e, int hash_mb) {
   std::fflush(e.out);
 }
 
+template <class B> void new_game(Engine<B>& e);
+
+// The option's value as "setoption" gave it: one word for every option there is (a value
+// of several words, or none, leaves a spin or check option as it was). A button takes no
+// value.
 template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
   // Helpers may still be finishing the last search, and they read the table and MultiPV:
   // wait until all three are idle before anything changes.
   park_all_helpers(e.shared);
+  if (name == CLEAR_HASH_OPTION.name) {
+    new_game(e);
+    return;
+  }
+  if (value.empty() || value.find(' ') != std::string_view::npos) return;
   if (name == HASH_OPTION.name) {
     resize_hash(e, HASH_OPTION.clamp(parse_number(value)));
   } else if (name == THREADS_OPTION.name) {
     e.options.thread_count = THREADS_OPTION.clamp(parse_number(value));
+  } else if (name == MOVE_OVERHEAD_OPTION.name) {
+    e.options.move_overhead = MOVE_OVERHEAD_OPTION.clamp(parse_number(value));
   } else if (name == CHESS960_OPTION.name) {
     if (value == "true") e.options.chess960 = true;
     else if (value == "false") e.options.chess960 = false;
@@ -133,6 +153,32 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
       else if (value == "false") e.options.ponder = false;
     }
   }
+}
+
+// "setoption name N [value V]": the name is every word between "name" and "value", the value
+// every word after "value", each joined by single blanks. Without "value" it is a button's
+// press. A line without a name is ignored.
+template <class B> void setoption_command(Engine<B>& e, const Tokens& tokens) {
+  const std::size_t n = tokens.size();
+  if (n < 3 || tokens[1] != "name") return;
+  std::size_t value_at = 2;
+  while (value_at < n && tokens[value_at] != "value") ++value_at;
+  if (value_at == 2) return;
+  auto join = [&](std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) {
+      if (i > from) text += ' ';
+      text += tokens[i];
+    }
+    return text;
+  };
+  const std::string name = join(2, value_at);
+  if (value_at == n) {
+    set_option(e, name, {});
+    return;
+  }
+  const std::string value = join(value_at + 1, n);
+  set_option(e, name, value);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -170,13 +216,19 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
     if (n >= 4 && tokens[2] == "moves") apply_moves(e, ctx, tokens, 3);
     return;
   }
-  if (tokens[1] != "fen" || n < 6) return;
+  if (tokens[1] != "fen") return;
   std::size_t moves_at = n;
   for (std::size_t i = 2; i < n; ++i) {
     if (tokens[i] == "moves") {
       moves_at = i;
       break;
     }
+  }
+  // The FEN is the tokens up to "moves": placement, side, castling and en passant at least.
+  if (moves_at < 6) {
+    std::fprintf(e.out, "info string fen rejected: %s\n", setup_text::FIELD_COUNT);
+    std::fflush(e.out);
+    return;
   }
   // The half-move clock is the field after the en-passant square, when there is one; the
   // full-move number after it is not needed.
@@ -206,8 +258,39 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
 // ---------------------------------------------------------------------------------------
 // go
 
+// go perft N: the count below each root move as "MOVE: COUNT", a blank line, "Nodes searched:
+// TOTAL" and a blank line, the way perft checkers read it. Stopped by stop or quit, it says
+// so before the blank line, and the total is that of the moves listed.
+template <class B> void go_perft(Engine<B>& e, SearchContext<B>& ctx, int depth) {
+  std::FILE* out = e.out;
+  if (depth < 1 || depth > MAX_PERFT_DEPTH) {
+    std::fprintf(out, "info string perft needs a depth from 1 to %d\n", MAX_PERFT_DEPTH);
+    std::fflush(out);
+    return;
+  }
+  typename B::Move list[MAX_MOVES];
+  const int moves = ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list);
+  int counted = 0;
+  TreePoll<B> poll(ctx);
+  const std::uint64_t total = perft_divide<B>(ctx.pos, depth, poll, [&](typename B::Move m, std::uint64_t below) {
+    char text[8];
+    move_to_text(text, m, e.options.chess960);
+    std::fprintf(out, "%s: %llu\n", text, static_cast<unsigned long long>(below));
+    std::fflush(out);
+    ++counted;
+  });
+  if (poll.interrupted())
+    std::fprintf(out, "info string perft stopped: %d of %d root moves counted\n", counted, moves);
+  std::fprintf(out, "\nNodes searched: %llu\n\n", static_cast<unsigned long long>(total));
+  std::fflush(out);
+}
+
 template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
   using Move = typename B::Move;
+  if (const int depth = perft_depth(tokens); depth >= 0) {
+    go_perft(e, ctx, depth);
+    return;
+  }
   std::vector<std::string_view> listed;
   SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed, e.options.move_overhead);
   // searchmoves: the legal ones, each once, in the order given.
@@ -239,6 +322,7 @@ template <class B> void clear_thread_state(SearchContext<B>& ctx) {
     ctx.reported_moves[i] = typename B::Move{};
     ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;
     ctx.line_nodes[i] = 0;
+    ctx.line_seldepth[i] = ctx.line_hashfull[i] = 0;
   }
 }
 
@@ -289,7 +373,7 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
   } else if (cmd == "ucinewgame") {
     if (n == 1) new_game(e);
   } else if (cmd == "setoption") {
-    if (n == 5 && tokens[1] == "name" && tokens[3] == "value") set_option(e, tokens[2], tokens[4]);
+    setoption_command(e, tokens);
   } else if (cmd == "position") {
     if (n >= 2) position_command(e, ctx, tokens);
   } else if (cmd == "go") {
@@ -344,7 +428,9 @@ template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, st
   ++e.file_depth;
   command_loop(e, *reader, ctx, false);
   --e.file_depth;
-  ctx.quit = false;
+  // A quit of the file ends the file; one that came on standard input while the file's
+  // search ran ends the program.
+  if (!e.shared.input_quit) ctx.quit = false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// Runs the built quenfel-tool with arguments and collects its standard output and exit status.
+// Runs a built program (the tool, or an engine with arguments) and collects its standard
+// output and exit status.
 #pragma once
 #include <sys/wait.h>
 
@@ -12,9 +13,10 @@ struct ToolRun {
   int status;
 };
 
-// args go through the shell; standard error is discarded.
-inline ToolRun run_tool(const std::string& args) {
-  const std::string cmd = std::string(QUENFEL_BUILD_DIR) + "/quenfel-tool " + args + " 2>/dev/null";
+// Runs the built program (quenfel-tool by default); args go through the shell, standard
+// input is empty and standard error is discarded.
+inline ToolRun run_tool(const std::string& args, const char* program = "quenfel-tool") {
+  const std::string cmd = std::string(QUENFEL_BUILD_DIR) + "/" + program + " " + args + " </dev/null 2>/dev/null";
   ToolRun r{"", -1};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -28,7 +28,9 @@ TEST(Root, DepthOneTakesTheBestScoredMove) {
   rig.go(1);
   EXPECT_EQ(rig.ctx->root_depth, 1);
   EXPECT_EQ(text(rig.ctx->best_move), "b3d5");
-  EXPECT_EQ(rig.output(), "bestmove b3d5\n") << "iterations up to 5 are silent";
+  // Iterations up to 5 are silent: the search's one line comes at its end.
+  EXPECT_EQ(rig.output().substr(0, 31), "info multipv 1 depth 1 seldepth") << rig.output();
+  EXPECT_NE(rig.output().find(" pv b3d5\nbestmove b3d5\n"), std::string::npos) << rig.output();
   EXPECT_EQ(rig.ctx->easy_move, 1) << "the capture leads the next move by far more than 150";
   SearchRig quiet;
   quiet.go(1);
@@ -99,12 +101,13 @@ bool iteration_line(const std::string& l, int& depth) {
   char rest;
   return std::sscanf(l.c_str(), "info depth %d time %d nodes %lld nps %lld%c", &depth, &t, &n, &nps, &rest) == 4;
 }
-// "info multipv %d depth %d time %d nodes %lld nps %lld score cp %d pv ..."
+// "info multipv %d depth %d seldepth %d time %d nodes %lld nps %lld score cp %d hashfull %d pv ..."
 bool pv_line(const std::string& l, int& index, int& depth, std::string& first) {
-  int t, score, consumed = 0;
+  int sel, t, score, full, consumed = 0;
   long long n, nps;
-  if (std::sscanf(l.c_str(), "info multipv %d depth %d time %d nodes %lld nps %lld score cp %d pv %n", &index, &depth, &t,
-                  &n, &nps, &score, &consumed) != 6 || consumed == 0)
+  if (std::sscanf(l.c_str(), "info multipv %d depth %d seldepth %d time %d nodes %lld nps %lld score cp %d hashfull %d pv %n",
+                  &index, &depth, &sel, &t, &n, &nps, &score, &full, &consumed) != 8 ||
+      consumed == 0)
     return false;
   std::istringstream in(l.substr(consumed));
   std::string mv;

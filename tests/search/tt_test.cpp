@@ -11,9 +11,10 @@ namespace {
 
 TEST(TransTable, SizingByHashValue) {
   struct Case { int hash; std::size_t entries; };
+  // 24-byte entries: a MiB holds 43690 of them, and the count is a power of two plus four.
   const Case cases[] = {
-      {10, 1u << 20}, {16, 1u << 20}, {31, 1u << 20}, {32, 2u << 20}, {63, 2u << 20},
-      {100, 64u * 65536}, {512, 32u << 20}, {600, 32u << 20},
+      {10, 512u << 10}, {16, 512u << 10}, {24, 512u << 10}, {25, 1u << 20}, {48, 1u << 20}, {49, 2u << 20},
+      {100, 4u << 20}, {512, 16u << 20}, {600, 16u << 20},
   };
   for (const Case& c : cases) {
     TransTable tt;
@@ -21,6 +22,14 @@ TEST(TransTable, SizingByHashValue) {
     EXPECT_EQ(tt.entry_count(), c.entries + 4) << "hash " << c.hash;
     EXPECT_EQ(tt.mask(), c.entries - 1) << "hash " << c.hash;
     EXPECT_EQ(tt.generation(), 0);
+  }
+  // Every value: the entries fit in that many MiB, and twice as many would not.
+  for (int hash = 16; hash <= 512; ++hash) {
+    const std::size_t entries = TransTable::entries_for(hash);
+    const std::size_t power = entries - 4;
+    ASSERT_EQ(power & (power - 1), 0u) << hash;
+    EXPECT_LE(entries * 24, static_cast<std::size_t>(hash) << 20) << hash;
+    EXPECT_GT((2 * power + 4) * 24, static_cast<std::size_t>(hash) << 20) << hash;
   }
 }
 
@@ -177,6 +186,23 @@ TEST_F(TTFixture, NeighbouringBucketsOverlap) {
   EXPECT_EQ(tt.entry_at(tt.mask() + 3).move, 0x603u);
 }
 
+// hashfull: per mille of the first 1000 entries that this generation has stored; empty
+// entries do not count, though their age 0 is the generation's number after a clear.
+TEST_F(TTFixture, HashfullCountsTheFirstEntriesOfThisGeneration) {
+  EXPECT_EQ(tt.hashfull(), 0);
+  for (std::uint32_t i = 0; i < 500; ++i) tt.store(key_in_bucket(i, 1), 0, 4, 0, 0);
+  tt.store(key_in_bucket(5000, 1), 0, 4, 0, 0);  // outside the sample
+  EXPECT_EQ(tt.hashfull(), 500);
+  tt.new_generation(3);
+  EXPECT_EQ(tt.hashfull(), 0) << "entries of the last search are not counted";
+  TTProbe p;
+  ASSERT_TRUE(tt.probe(key_in_bucket(7, 1), p));  // a hit makes the entry this search's
+  for (std::uint32_t i = 900; i < 1000; ++i) tt.store(key_in_bucket(i, 2), 0, 4, 0, 0);
+  EXPECT_EQ(tt.hashfull(), 101);
+  tt.clear();
+  EXPECT_EQ(tt.hashfull(), 0);
+}
+
 TEST_F(TTFixture, ReallocationEmptiesTheTable) {
   const Key k = key_in_bucket(0x777, 5);
   tt.store(k, 0x12, 8, 3, 3);
@@ -208,10 +234,10 @@ TEST(TransTableDeathTest, FailedAllocationKeepsTheOldTable) {
         tt.store(k, 0x77, 8, 1, 1);
         rlimit lim{};
         getrlimit(RLIMIT_AS, &lim);
-        lim.rlim_cur = 600ull << 20;  // far below the 768 MB a 512 MB table takes
+        lim.rlim_cur = 300ull << 20;  // below the 384 MiB a 512 MiB table takes
         setrlimit(RLIMIT_AS, &lim);
         const bool ok = tt.allocate(512);
-        std::exit(!ok && tt.probe_move(k) == 0x77 && tt.entry_count() == (1u << 20) + 4 ? 0 : 1);
+        std::exit(!ok && tt.probe_move(k) == 0x77 && tt.entry_count() == (512u << 10) + 4 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -73,12 +73,16 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name Threads type spin default 1 min 1 max 4\n"
                       "option name Ponder type check default true\n"
                       "option name UCI_Chess960 type check default false\n"
+                      "option name Move Overhead type spin default 0 min 0 max 5000\n"
+                      "option name Clear Hash type button\n"
                       "uciok\n" +
                       banner_head +
                       "option name Hash type spin default 512 min 16 max 512\n"
                       "option name Threads type spin default 3 min 1 max 4\n"
                       "option name Ponder type check default true\n"
                       "option name UCI_Chess960 type check default false\n"
+                      "option name Move Overhead type spin default 0 min 0 max 5000\n"
+                      "option name Clear Hash type button\n"
                       "uciok\n");
   EXPECT_EQ(h.engine.options.multipv_count, 1);
   EXPECT_TRUE(h.engine.main->quit);  // the end of input ends the loop as quit does

@@ -1,5 +1,5 @@
-// The bench signature: quenfel-tool bench at its default depth must count exactly the nodes
-// that bench/signature.txt records for each board.
+// The bench signature: quenfel-tool bench at its default depth, and each program's own
+// "bench", must count exactly the nodes that bench/signature.txt records for its board.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,7 +24,8 @@ std::map<std::string, long long> recorded_signature() {
   return nodes;
 }
 
-long long bench_nodes(const std::string& board) {
+// The total of quenfel-tool bench ("nodes N nps M"), or -1.
+long long tool_bench_nodes(const std::string& board) {
   const tool_test::ToolRun run = tool_test::run_tool("--board " + board + " bench");
   if (run.status != 0) return -1;
   std::istringstream last(tool_test::last_line(run.out));
@@ -34,11 +35,27 @@ long long bench_nodes(const std::string& board) {
   return nodes;
 }
 
+// The total of "PROGRAM bench" ("N nodes M nps"), or -1.
+long long program_bench_nodes(const char* program) {
+  const tool_test::ToolRun run = tool_test::run_tool("bench", program);
+  if (run.status != 0) return -1;
+  std::istringstream last(tool_test::last_line(run.out));
+  std::string nodes_word, nps_word;
+  long long nodes = -1, nps = -1;
+  if (!(last >> nodes >> nodes_word >> nps >> nps_word) || nodes_word != "nodes" || nps_word != "nps") return -1;
+  return nodes;
+}
+
 }  // namespace
 
+// Each board's count, from the tool and from the program built on that board.
 TEST(BenchSignature, BothBoardsCountTheRecordedNodes) {
   const auto recorded = recorded_signature();
   ASSERT_EQ(recorded.size(), 2u) << "bench/signature.txt names one count per board";
-  for (const auto& [board, nodes] : recorded)
-    EXPECT_EQ(bench_nodes(board), nodes) << board << ": the search has changed; if on purpose, update bench/signature.txt";
+  for (const auto& [board, nodes] : recorded) {
+    EXPECT_EQ(tool_bench_nodes(board), nodes) << board << ": the search has changed; if on purpose, update bench/signature.txt";
+    const char* program = board == "mailbox" ? "quenfel32" : board == "bitboard" ? "quenfel64" : nullptr;
+    ASSERT_NE(program, nullptr) << "bench/signature.txt names an unknown board: " << board;
+    EXPECT_EQ(program_bench_nodes(program), nodes) << program << " bench";
+  }
 }

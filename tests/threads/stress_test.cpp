@@ -278,11 +278,12 @@ TEST(ThreadStress, ThreadCountChangesBetweenSearches) {
 
 TEST(ThreadStress, HashTableThatCannotBeHadKeepsTheOldOne) {
   if (SANITIZED) GTEST_SKIP() << "an address-space limit does not go with a sanitizer's shadow memory";
-  // The engine inherits an address-space limit: room for a 128 MB table, not for 512 MB.
+  // The engine inherits an address-space limit: room for a 128 MiB table (96 MiB of entries)
+  // beside the program, not for the 384 MiB of a 512 MiB one as well.
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_AS, &old), 0);
   rlimit limited = old;
-  limited.rlim_cur = 640ull << 20;
+  limited.rlim_cur = 400ull << 20;
   if (old.rlim_max != RLIM_INFINITY && old.rlim_max < limited.rlim_cur) GTEST_SKIP();
   ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
   auto e = std::make_unique<EngineProcess>();

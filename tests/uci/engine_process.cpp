@@ -32,13 +32,16 @@ std::string make_temp_path(const char* stem) {
 
 std::string engine_path(const char* name) { return std::string(QUENFEL_BUILD_DIR) + "/" + name; }
 
-EngineProcess::EngineProcess(const std::string& stdin_file, const char* name) {
+EngineProcess::EngineProcess(const std::string& stdin_file, const char* name, const std::vector<std::string>& args) {
   ::signal(SIGPIPE, SIG_IGN);
   stderr_path_ = make_temp_path("quenfel_stderr");
   int in_pipe[2] = {-1, -1}, out_pipe[2];
   if (stdin_file.empty() && ::pipe2(in_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string path = engine_path(name);
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -48,7 +51,7 @@ EngineProcess::EngineProcess(const std::string& stdin_file, const char* name) {
     ::dup2(in, 0);
     ::dup2(out_pipe[1], 1);
     ::dup2(err, 2);
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    ::execv(path.c_str(), argv.data());
     ::_exit(127);
   }
   if (stdin_file.empty()) {

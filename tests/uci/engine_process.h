@@ -13,8 +13,10 @@ std::string engine_path(const char* name = "quenfel32");
 
 class EngineProcess {
  public:
-  // Standard input is a pipe, or the named regular file when stdin_file is given.
-  explicit EngineProcess(const std::string& stdin_file = "", const char* name = "quenfel32");
+  // Standard input is a pipe, or the named regular file when stdin_file is given; args are
+  // the program's arguments.
+  explicit EngineProcess(const std::string& stdin_file = "", const char* name = "quenfel32",
+                         const std::vector<std::string>& args = {});
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;

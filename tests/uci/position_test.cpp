@@ -82,9 +82,7 @@ TEST(Position, StartposAndMovesEdgeCases) {
 
 TEST(Position, IgnoredCommandsKeepThePreviousPosition) {
   EngineProcess e;
-  for (const char* command : {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - ",  // five tokens
-                              "position fen", "position", "position fen4k3 w - -", "position Startpos",
-                              "position moves e7e5"}) {
+  for (const char* command : {"position", "position fen4k3 w - -", "position Startpos", "position moves e7e5"}) {
     Answer a = play(e, std::string(BLACK_TO_MOVE) + "\n" + command);
     EXPECT_EQ(info_strings(a.before), 0) << command;
     EXPECT_EQ(legal_move_texts("startpos", AFTER_E4).count(a.move), 1u) << command << " played " << a.move;
@@ -204,6 +202,45 @@ TEST_P(FenFields, PlacementWithADigitOutsideOneToEightIsRejected) {
     EXPECT_EQ(lines_with(a.before, "fen rejected"), 1) << placement;
     EXPECT_EQ(info_strings(a.before), 1) << placement;
     EXPECT_EQ(legal_move_texts("startpos", AFTER_E4).count(a.move), 1u) << placement << " played " << a.move;
+  }
+}
+
+// A FEN is at least its placement, side, castling and en-passant fields (the tokens up to
+// "moves"): with fewer it is rejected with one line and the previous position stays.
+TEST_P(FenFields, FewerThanFourFieldsRejectTheFen) {
+  for (const char* fen : {"8/8/8/4k3/8/8/4P3/4K3 w", "4k3/8/8/8/8/8/4P3/4K3 w - ", "4k3/8/8/8/8/8/4P3/4K3",
+                          "", "4k3/8/8/8/8/8/4P3/4K3 w - moves e2e3", "moves e2e4"}) {
+    Answer a = play(e, std::string(BLACK_TO_MOVE) + "\nposition fen " + fen);
+    EXPECT_EQ(info_strings(a.before), 1) << fen;
+    EXPECT_EQ(lines_with(a.before, "fen rejected: a FEN needs at least four fields"), 1) << fen;
+    EXPECT_EQ(legal_move_texts("startpos", AFTER_E4).count(a.move), 1u) << fen << " played " << a.move;
+  }
+}
+
+// A castling right the board contradicts is dropped with a line that names it as the field
+// wrote it: a Shredder-FEN file letter, an X-FEN letter, or K, Q, k, q in standard chess.
+TEST_P(FenFields, DroppedCastlingRightIsNamedAsWritten) {
+  struct Case {
+    bool chess960;
+    const char* fen;
+    std::vector<std::string> named;  // the rights dropped, in order
+  };
+  const Case cases[] = {
+      {true, "4k3/8/8/8/8/8/R7/4K2R w HA - 0 1", {"A"}},          // the a-rook is on a2
+      {true, "4k3/8/8/8/8/8/R7/4K2R w KQ - 0 1", {"Q"}},
+      {true, "r3k3/8/8/8/8/8/8/4K3 b ha - 0 1", {"h"}},            // no rook on the h-side
+      {true, "4k3/8/8/8/8/8/8/R3K3 w C - 0 1", {"C"}},             // no rook on c1
+      {true, "r3k3/8/8/8/8/8/8/4K3 b d - 0 1", {"d"}},             // no rook on d8
+      {false, "4k3/8/8/8/8/8/R7/4K2R w KQkq - 0 1", {"Q", "k", "q"}},
+  };
+  for (const Case& c : cases) {
+    e.send(std::string("setoption name UCI_Chess960 value ") + (c.chess960 ? "true" : "false"));
+    Answer a = play(e, std::string("position fen ") + c.fen);
+    Lines dropped;
+    for (const auto& l : a.before)
+      if (l.rfind("info string fen corrected: castling right ", 0) == 0) dropped.push_back(l.substr(42, l.find(' ', 42) - 42));
+    EXPECT_EQ(dropped, c.named) << c.fen;
+    EXPECT_EQ(info_strings(a.before), static_cast<int>(c.named.size())) << c.fen;
   }
 }
 

@@ -18,7 +18,7 @@ using uci_test::TempFile;
 using Lines = std::vector<std::string>;
 
 Lines banner(const std::string& hash, const std::string& threads, const std::string& multipv,
-             const std::string& ponder, const std::string& chess960 = "false") {
+             const std::string& ponder, const std::string& chess960 = "false", const std::string& overhead = "0") {
   return {"id name quenfel32",
           "id author Kestamund",
           "option name Hash type spin default " + hash + " min 16 max 512",
@@ -26,6 +26,8 @@ Lines banner(const std::string& hash, const std::string& threads, const std::str
           "option name MultiPV type spin default " + multipv + " min 1 max 8",
           "option name Ponder type check default " + ponder,
           "option name UCI_Chess960 type check default " + chess960,
+          "option name Move Overhead type spin default " + overhead + " min 0 max 5000",
+          "option name Clear Hash type button",
           "uciok"};
 }
 
@@ -49,11 +51,15 @@ TEST(Protocol, UciBannerIsExact) {
 TEST(Protocol, WrongTokenCountsAndUnknownCommandsAreSilent) {
   EngineProcess e;
   for (const char* line : {"uci now", "isready now", "Uci", "UCI", "hello", "go", "position",
-                           "position nonsense", "position fen 8/8/8/8/8/8/8/K6k w -", "stop now",
+                           "position nonsense", "stop now",
                            "ponderhit now", "quit now", "file", "file a b", "speed 3", "setoption",
                            "setoption name Hash value 64 now", "setoption name Hash 64 value",
                            "setoption Name Hash value 64", "setoption name Hash Value 64",
-                           "setoption name hash value 64", "setoption name Bogus value 3"}) {
+                           "setoption name hash value 64", "setoption name Bogus value 3",
+                           "setoption name Threads value 2 3", "setoption name Hash value", "setoption name Hash",
+                           "setoption name value 64", "setoption name Clear Hash Now", "setoption name clear hash",
+                           "setoption name Move value 9", "setoption name Overhead value 9",
+                           "setoption name Move Overhead", "setoption name Move Overhead value 30 ms"}) {
     e.send(line);
   }
   EXPECT_EQ(e.sync(), Lines{});
@@ -82,6 +88,13 @@ TEST(Protocol, SetOptionClampsAndStores) {
       {"setoption name UCI_Chess960 value true", banner("16", "2", "3", "true", "true")},
       {"setoption name UCI_Chess960 value 1", banner("16", "2", "3", "true", "true")},
       {"setoption name UCI_Chess960 value false", banner("16", "2", "3", "true", "false")},
+      // A name of two words, blanks between them as they come.
+      {"setoption name Move Overhead value 100", banner("16", "2", "3", "true", "false", "100")},
+      {"setoption name Move Overhead value 9999", banner("16", "2", "3", "true", "false", "5000")},
+      {"setoption name Move Overhead value -20", banner("16", "2", "3", "true", "false", "0")},
+      {"setoption  name \tMove   Overhead value  250", banner("16", "2", "3", "true", "false", "250")},
+      // A button: nothing to show, every option stays.
+      {"setoption name Clear Hash", banner("16", "2", "3", "true", "false", "250")},
   };
   EngineProcess e;
   for (const Case& c : cases) {

@@ -41,6 +41,8 @@ TEST(Quenfel64, UciBanner) {
       "option name Threads type spin default 1 min 1 max 4",
       "option name Ponder type check default true",
       "option name UCI_Chess960 type check default false",
+      "option name Move Overhead type spin default 0 min 0 max 5000",
+      "option name Clear Hash type button",
       "uciok",
   };
   EXPECT_EQ(lines, expected);
@@ -49,12 +51,14 @@ TEST(Quenfel64, UciBanner) {
   e.send("setoption name Ponder value false");
   e.send("setoption name Threads value 3");
   e.send("setoption name UCI_Chess960 value true");
+  e.send("setoption name Move Overhead value 100");
   e.send("uci");
   Lines again = e.read_until("uciok");
   ASSERT_EQ(again.size(), expected.size());
   EXPECT_EQ(again[3], "option name Threads type spin default 3 min 1 max 4");
   EXPECT_EQ(again[4], "option name Ponder type check default true");
   EXPECT_EQ(again[5], "option name UCI_Chess960 type check default true");
+  EXPECT_EQ(again[6], "option name Move Overhead type spin default 100 min 0 max 5000");
   EXPECT_EQ(e.error_output(), "");
 }
 

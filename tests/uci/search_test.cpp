@@ -87,6 +87,24 @@ void expect_bestmove_line(const std::string& line, const std::set<std::string>& 
   EXPECT_EQ(legal.count(word(line, 1)), 1u) << line;
 }
 
+// A line with a score in the program's format. numbers: multipv (quenfel32), depth,
+// seldepth, time, nodes, nps, score, hashfull.
+bool score_line(const std::string& line, bool quenfel64, std::vector<long long>* numbers = nullptr) {
+  const std::string tail = " depth %u seldepth %u time %u nodes %u nps %u score %s %d hashfull %u pv %pv";
+  for (const char* unit : {"cp", "mate"}) {
+    std::string pattern = (quenfel64 ? "info" : "info multipv %u") + tail;
+    pattern.replace(pattern.find("%s"), 2, unit);
+    if (matches(line, pattern, numbers)) return true;
+  }
+  return false;
+}
+
+// The first move of a line's pv.
+std::string pv_move(const std::string& line) {
+  const std::size_t at = line.find(" pv ");
+  return at == std::string::npos ? "" : word(line.substr(at + 4), 0);
+}
+
 TEST(Search, GoDepthPlaysALegalMove) {
   EngineProcess e;
   struct Case { const char* position; std::string fen; Lines moves; };
@@ -102,7 +120,12 @@ TEST(Search, GoDepthPlaysALegalMove) {
     Lines lines = e.read_until("bestmove", 30000, &complete);
     ASSERT_TRUE(complete) << c.position;
     expect_bestmove_line(lines.back(), legal_move_texts(c.fen, c.moves));
-    EXPECT_FALSE(any_starts_with(lines, "info")) << "iterations below 6 are silent";
+    // Iterations below 6 are silent: the search's one line comes at its end.
+    ASSERT_EQ(lines.size(), 2u) << c.position;
+    std::vector<long long> n;
+    EXPECT_TRUE(score_line(lines[0], false, &n)) << lines[0];
+    EXPECT_EQ(n.at(1), 4) << lines[0];
+    EXPECT_EQ(pv_move(lines[0]), word(lines[1], 1)) << lines[0];
   }
   // mate in one is found
   e.send("position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -");
@@ -409,6 +432,25 @@ TEST(Search, GoInsideACommandFileListensToStandardInput) {
   EXPECT_EQ(e.read_line(), "readyok");  // the file goes on after the search
 }
 
+// A quit that comes on standard input while a command file's search runs ends the program,
+// not only the file: the file's later lines do not run.
+TEST(Search, QuitOnStandardInputDuringAFilesSearchEndsTheProgram) {
+  TempFile commands("position startpos\ngo infinite\nisready\n");
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    e.send("file " + commands.path());
+    bool complete = true;
+    e.read_until("bestmove", QUIET_MS, &complete);
+    EXPECT_FALSE(complete) << program;
+    e.send("quit");
+    const Lines lines = e.read_until("bestmove", 10000, &complete);
+    ASSERT_TRUE(complete) << program;
+    int status = -1;
+    EXPECT_TRUE(e.wait_exit(5000, &status)) << program << ": still running after quit";
+    EXPECT_EQ(e.read_line(1000), std::nullopt) << program;
+  }
+}
+
 TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
   EngineProcess e;
   e.send("position startpos");
@@ -423,9 +465,11 @@ TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
     const std::string& l = lines[i];
     if (matches(l, "info depth %u", &n) || matches(l, "info depth %u time %u nodes %u nps %u", &n)) {
       depths.insert(n[0]);
-    } else if (matches(l, "info multipv 1 depth %u time %u nodes %u nps %u score cp %d pv %pv", &n) ||
-               matches(l, "info multipv 1 depth %u time %u nodes %u nps %u score mate %d pv %pv", &n)) {
-      depths.insert(n[0]);
+    } else if (score_line(l, false, &n)) {
+      EXPECT_EQ(n[0], 1) << l;
+      depths.insert(n[1]);
+      EXPECT_GE(n[2], n[1]) << "the line reaches its depth: " << l;
+      EXPECT_LE(n[7], 1000) << l;
       ++pv_lines;
     } else if (matches(l, "info currmove %m currmovenumber %u", &n)) {
       EXPECT_GE(n[0], 1);
@@ -436,6 +480,118 @@ TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
   EXPECT_EQ(depths, (std::set<long long>{6, 7}));
   EXPECT_GE(pv_lines, 2);
   expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
+}
+
+// Every search that has a move prints a line with its score and pv before bestmove, also
+// when it ends before iteration 6, where the reports begin; the line's pv starts with the
+// best move. A search that reaches iteration 6 says nothing before it.
+TEST(Search, EverySearchPrintsALineWithAScore) {
+  struct Case { const char* position; const char* go; const char* then; const char* unit; };
+  const Case cases[] = {
+      {"position startpos", "go depth 1", nullptr, "cp"},
+      {"position startpos moves e2e4", "go depth 5", nullptr, "cp"},
+      {"position fen 6k1/8/8/6K1/8/8/8/R7 w - - 0 1", "go mate 3", nullptr, "mate"},  // mate in 3
+      {"position startpos", "go nodes 5000", nullptr, "cp"},
+      {"position startpos", "go nodes 1", nullptr, "cp"},  // stopped inside the first iteration
+      {"position startpos moves d2d4", "go movetime 1", nullptr, "cp"},
+      // One legal move: the search stops at depth 4.
+      {"position fen 8/5R2/4n2p/4b1p1/2p1k3/2P2P1P/3K2P1/8 b - - 0 48", "go wtime 60000 btime 60000", nullptr, "cp"},
+      {"position startpos", "go infinite", "stop", "cp"},  // stopped at once
+      {"position startpos moves e2e4", "go ponder wtime 100 btime 100", "ponderhit", "cp"},  // then no time left
+  };
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    const bool q64 = std::string(program) == "quenfel64";
+    EngineProcess e("", program);
+    for (const Case& c : cases) {
+      const std::string what = std::string(program) + ", " + c.position + ", " + c.go;
+      e.send(c.position);
+      e.send(c.go);
+      if (c.then != nullptr) e.send(c.then);
+      bool complete = false;
+      const Lines lines = e.read_until("bestmove", 20000, &complete);
+      ASSERT_TRUE(complete) << what;
+      ASSERT_GE(lines.size(), 2u) << what;
+      const std::string& last = lines[lines.size() - 2];
+      std::vector<long long> n;
+      ASSERT_TRUE(score_line(last, q64, &n)) << what << ": " << last;
+      EXPECT_NE(last.find(std::string(" score ") + c.unit + " "), std::string::npos) << what << ": " << last;
+      EXPECT_EQ(pv_move(last), word(lines.back(), 1)) << what << ": " << last;
+      if (std::string(c.unit) == "mate") {
+        EXPECT_NE(last.find(" score mate 3 "), std::string::npos) << last;
+      }
+    }
+    e.send("position startpos");
+    e.send("go depth 6");
+    bool complete = false;
+    const Lines lines = e.read_until("bestmove", 20000, &complete);
+    ASSERT_TRUE(complete) << program;
+    int scored = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      std::vector<long long> n;
+      if (score_line(lines[i], q64, &n)) {
+        ++scored;
+        EXPECT_EQ(n[q64 ? 0 : 1], 6) << program << ": " << lines[i];
+      } else {
+        EXPECT_TRUE(lines[i] == "info depth 6" || lines[i].rfind("info depth 6 ", 0) == 0 ||
+                    lines[i].rfind("info currmove ", 0) == 0)
+            << program << ": " << lines[i];
+      }
+    }
+    EXPECT_GE(scored, 1) << program;
+  }
+}
+
+// quenfel32 with MultiPV: a search that ends in the silent iterations prints each of its
+// lines at its end, and the lines are distinct moves (each leaves out the earlier ones).
+TEST(Search, SilentMultiPvSearchPrintsItsDistinctLines) {
+  EngineProcess e;
+  e.send("setoption name MultiPV value 3");
+  e.send("position startpos");
+  e.send("go depth 4");
+  bool complete = false;
+  const Lines lines = e.read_until("bestmove", 20000, &complete);
+  ASSERT_TRUE(complete);
+  std::vector<std::string> firsts;
+  for (const std::string& l : lines) {
+    std::vector<long long> n;
+    if (!score_line(l, false, &n)) continue;
+    EXPECT_EQ(n[0], static_cast<long long>(firsts.size() + 1)) << l;
+    EXPECT_EQ(n[1], 4) << l;
+    firsts.push_back(pv_move(l));
+  }
+  ASSERT_EQ(firsts.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(firsts.begin(), firsts.end()).size(), 3u);
+  EXPECT_EQ(firsts[0], word(lines.back(), 1));
+}
+
+// Clear Hash empties what a new game empties: the search after it is the search of a fresh
+// engine, to the node. Without it the earlier searches show in the count.
+TEST(Search, ClearHashMakesTheNextSearchThatOfAFreshEngine) {
+  const char* position = "position startpos moves e2e4 c7c5 g1f3";
+  auto run = [&](EngineProcess& e) {
+    e.send(position);
+    e.send("go depth 7");
+    bool complete = false;
+    Lines lines = e.read_until("bestmove", 30000, &complete);
+    EXPECT_TRUE(complete);
+    // The last iteration's line: depth 7 with the total node count.
+    std::string nodes;
+    for (const auto& l : lines)
+      if (l.rfind("info depth 7 time ", 0) == 0) nodes = word(l, 6);
+    return nodes + " " + (lines.empty() ? "" : lines.back());
+  };
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess fresh("", program);
+    const std::string expected = run(fresh);
+    ASSERT_NE(expected.substr(0, 1), " ") << program << ": no node count";
+    EngineProcess used("", program);
+    used.send(position);
+    used.send("go depth 8");
+    used.read_until("bestmove", 30000);
+    EXPECT_NE(run(used), expected) << program << ": the earlier searches did not show";
+    used.send("setoption name Clear Hash");
+    EXPECT_EQ(run(used), expected) << program;
+  }
 }
 
 TEST(Search, MultiPvReportsDistinctLines) {

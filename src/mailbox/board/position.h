@@ -75,6 +75,9 @@ struct SideBlock {
 struct CastleHome {
   int king;
   int rook[2];  // KING_SIDE, QUEEN_SIDE
+  // The character of the FEN's castling field that gave each wing its right (K, Q, k, q or
+  // the rook's file letter), for the note when the right is dropped; 0 for none.
+  char letter[2];
 };
 
 struct Position {
@@ -112,7 +115,7 @@ template <int Us> inline const CastleHome& castle_home(const Position& pos) {
   return pos.castleHome[Us == WHITE ? 0 : 1];
 }
 // The homes of standard chess, White's and Black's, and setting them (without Chess960 castling).
-inline constexpr CastleHome STANDARD_CASTLE_HOME[2] = {{E1, {H1, A1}}, {E8, {H8, A8}}};
+inline constexpr CastleHome STANDARD_CASTLE_HOME[2] = {{E1, {H1, A1}, {0, 0}}, {E8, {H8, A8}, {0, 0}}};
 void set_standard_castle_homes(Position& pos);
 
 struct UndoRecord {
