@@ -32,9 +32,11 @@ TimeBudget time_budget(int time, int inc, int movestogo, int movetime, int move_
     std::int64_t target = std::min(total / movestogo, reserve);
     std::int64_t max = std::min(std::max(total * 50 / 100, target), reserve);
     // A clock too short for a budget of its own (under a second) that an increment refills
-    // spends half of that increment, within 85 % of the clock less the margin. From a
-    // second on the reserve is the larger, and the share changes nothing.
-    const std::int64_t share = std::min<std::int64_t>(inc / 2, clock * 85 / 100 - CLOCK_MARGIN_MS);
+    // spends half of that increment, not the increment's last CLOCK_LAG_MS, and within 85 %
+    // of the clock less the margin. From a second on the reserve is the larger, and the
+    // share changes nothing.
+    const std::int64_t share = std::min<std::int64_t>(std::min(inc / 2, inc - CLOCK_LAG_MS),
+                                                      clock * 85 / 100 - CLOCK_MARGIN_MS);
     target = std::max(target, share);
     max = std::max(max, target);
     b.time_limited = true;

@@ -34,14 +34,17 @@ struct TimeBudget {
 // is drawn from 95 % of the clock less CLOCK_RESERVE_MS. A shorter clock holds back a tenth of
 // itself instead, so that a fast game spends its clock rather than leaving it to the reserve,
 // but never less than CLOCK_CUSHION_MS: a game without an increment still has to make its
-// moves from it. Where that leaves no budget but an increment comes back, half of the
-// increment is spent, within 85 % of the clock less CLOCK_MARGIN_MS, which stay for what the
-// budget cannot see: the poll between two looks at the clock, the first iteration's first
-// nodes, the helpers' hand-over, a busy machine's scheduler (four threads of each of two
-// pondering engines on two cores), the pipes and the GUI.
+// moves from it, and on a busy machine a move costs more than it plans (the poll between two
+// looks at the clock, the first iteration's first nodes, the helpers' hand-over, the
+// scheduler of two cores shared by four threads of each of two pondering engines, the pipes
+// and the GUI: CLOCK_LAG_MS and more). Where that leaves no budget but an increment comes
+// back, half of the increment is spent, but not its last CLOCK_LAG_MS (so a clock at the
+// bottom does not sink further on the lag) and never beyond 85 % of the clock less
+// CLOCK_MARGIN_MS.
 inline constexpr int CLOCK_RESERVE_MS = 1000;
 inline constexpr int CLOCK_CUSHION_MS = 200;
 inline constexpr int CLOCK_MARGIN_MS = 100;
+inline constexpr int CLOCK_LAG_MS = 10;
 
 // Budgets for the side to move: time and inc are its clock and increment (negative = not
 // given), movestogo the moves left to the control (-1 = not given), movetime a fixed time per

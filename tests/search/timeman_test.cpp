@@ -66,10 +66,12 @@ TEST(TimeBudget, ShortClocksAndMoveOverhead) {
       {300, 10, -1, -1, 0, 13, 85},
       {200, -1, -1, -1, 0, 0, 0},
       // Where the clock keeps too little for a budget of its own, half the increment is
-      // spent, within 85 % of the clock less 100 ms.
+      // spent, not its last 10 ms, within 85 % of the clock less 100 ms.
       {300, 1000, -1, -1, 0, 155, 155},
       {250, 100, -1, -1, 0, 50, 50},
       {150, 1000, -1, -1, 0, 27, 27},
+      {150, 30, -1, -1, 0, 15, 15},
+      {150, 10, -1, -1, 0, 0, 0},
       {100, 1000, -1, -1, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -84,8 +86,10 @@ TEST(TimeBudget, ShortClocksAndMoveOverhead) {
 }
 
 // What a game relies on: a budget never reaches into the last part of the clock (the margin
-// on any clock, the cushion where no increment comes back), never shrinks as the clock grows,
-// and the target stays within the limit. Move Overhead is a clock that much shorter.
+// on any clock, the cushion where no increment comes back), a clock down to its cushion
+// never plans more than its increment less the lag (or it would sink on every move), a budget
+// never shrinks as the clock grows, and the target stays within the limit. Move Overhead is
+// a clock that much shorter.
 TEST(TimeBudget, NeverSpendsTheLastOfTheClock) {
   for (int inc : {-1, 0, 1, 5, 10, 20, 100, 250, 1000, 5000, 30000})
     for (int movestogo : {-1, 1, 2, 3, 25})
@@ -99,6 +103,9 @@ TEST(TimeBudget, NeverSpendsTheLastOfTheClock) {
           ASSERT_LE(b.max_time, std::max(clock - CLOCK_MARGIN_MS, 0)) << what;
           if (inc <= 0) {
             ASSERT_LE(b.max_time, std::max(clock - CLOCK_CUSHION_MS, 0)) << what;
+          }
+          if (clock * 95 / 100 <= CLOCK_CUSHION_MS) {
+            ASSERT_LE(b.max_time, std::max(inc - CLOCK_LAG_MS, 0)) << what;
           }
           ASSERT_LE(b.target_time, b.max_time) << what;
           ASSERT_GE(b.target_time, last.target_time) << what;
