@@ -26,7 +26,7 @@ TimeBudget time_budget(int time, int inc, int movestogo, int movetime, int move_
     // A second is kept back from a clock of ten seconds or more; a shorter clock keeps a
     // tenth of itself, but never less than the cushion.
     const std::int64_t kept =
-        std::min<std::int64_t>(CLOCK_RESERVE_MS, std::max<std::int64_t>(clock / 10, CLOCK_CUSHION_MS));
+        std::min<std::int64_t>(CLOCK_RESERVE_MS, std::max<std::int64_t>(clock / 10, clock_cushion(inc)));
     std::int64_t reserve = std::max<std::int64_t>(clock * 95 / 100 - kept, 0);
     std::int64_t total = reserve + std::int64_t{inc} * (movestogo - 1);
     std::int64_t target = std::min(total / movestogo, reserve);

@@ -33,18 +33,25 @@ struct TimeBudget {
 // What the clock keeps back. From ten seconds on the clock a second is held back: the budget
 // is drawn from 95 % of the clock less CLOCK_RESERVE_MS. A shorter clock holds back a tenth of
 // itself instead, so that a fast game spends its clock rather than leaving it to the reserve,
-// but never less than CLOCK_CUSHION_MS: a game without an increment still has to make its
-// moves from it, and on a busy machine a move costs more than it plans (the poll between two
-// looks at the clock, the first iteration's first nodes, the helpers' hand-over, the
-// scheduler of two cores shared by four threads of each of two pondering engines, the pipes
-// and the GUI: CLOCK_LAG_MS and more). Where that leaves no budget but an increment comes
-// back, half of the increment is spent, but not its last CLOCK_LAG_MS (so a clock at the
-// bottom does not sink further on the lag) and never beyond 85 % of the clock less
+// but never less than a cushion for the moves still to come: on a busy machine a move costs
+// more than it plans (the poll between two looks at the clock, the first iteration's first
+// nodes, the helpers' hand-over, the scheduler of two cores shared by four threads of each of
+// two pondering engines, the pipes and the GUI: up to about CLOCK_LAG_MS). The cushion is
+// CLOCK_CUSHION_MS, and where the increment is less than that lag, enough besides for
+// CLOCK_BOTTOM_MOVES moves that each lose the difference. Where that leaves no budget but an
+// increment comes back, half of the increment is spent, but not its last CLOCK_LAG_MS (so a
+// clock at the bottom does not sink on the lag) and never beyond 85 % of the clock less
 // CLOCK_MARGIN_MS.
 inline constexpr int CLOCK_RESERVE_MS = 1000;
 inline constexpr int CLOCK_CUSHION_MS = 200;
+inline constexpr int CLOCK_BOTTOM_MOVES = 50;
 inline constexpr int CLOCK_MARGIN_MS = 100;
 inline constexpr int CLOCK_LAG_MS = 10;
+
+// The least that a short clock keeps back with this increment (ms).
+constexpr int clock_cushion(int inc) {
+  return CLOCK_CUSHION_MS + CLOCK_BOTTOM_MOVES * (inc < 0 ? CLOCK_LAG_MS : inc < CLOCK_LAG_MS ? CLOCK_LAG_MS - inc : 0);
+}
 
 // Budgets for the side to move: time and inc are its clock and increment (negative = not
 // given), movestogo the moves left to the control (-1 = not given), movetime a fixed time per

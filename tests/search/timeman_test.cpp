@@ -54,17 +54,23 @@ TEST(TimeBudget, ShortClocksAndMoveOverhead) {
       {150, 1000, -1, -1, 100, 0, 0},         // nothing beyond overhead and margin
       {3000, 100, -1, -1, 5000, 0, 0},        // more overhead than clock
       {-1, -1, -1, 1000, 100, 5000, 1000},    // a time per move is not a clock
-      // Below ten seconds a tenth of the clock is kept, at least 200 ms.
+      // Below ten seconds a tenth of the clock is kept, at least 200 ms, and 50 moves of
+      // the lag that an increment under 10 ms does not pay for.
       {9999, -1, -1, -1, 0, 340, 4250},
-      {5000, -1, -1, -1, 0, 170, 2125},
-      {3000, -1, -1, -1, 0, 102, 1275},
+      {5000, 10, -1, -1, 0, 179, 2245},
+      {5000, -1, -1, -1, 0, 162, 2025},       // 700 ms kept
+      {3000, 5, -1, -1, 0, 100, 1260},        // 450 ms kept
       {2000, 20, -1, -1, 0, 87, 1090},
-      {1000, -1, -1, -1, 0, 30, 375},
-      {1000, -1, 1, -1, 0, 750, 750},         // the last move before the control
+      {1000, 10, -1, -1, 0, 39, 495},
+      {1000, -1, -1, -1, 0, 10, 125},
+      {1000, 5, -1, -1, 0, 24, 310},
+      {1000, -1, 1, -1, 0, 250, 250},         // the last move before the control
+      {1000, 10, 1, -1, 0, 750, 750},
       {900, 1000, -1, -1, 0, 655, 655},       // a second comes back after the move
       {500, 100000, 5, -1, 0, 325, 325},      // the target never exceeds the reserve
       {300, 10, -1, -1, 0, 13, 85},
-      {200, -1, -1, -1, 0, 0, 0},
+      {700, -1, -1, -1, 0, 0, 0},
+      {200, 10, -1, -1, 0, 0, 0},
       // Where the clock keeps too little for a budget of its own, half the increment is
       // spent, not its last 10 ms, within 85 % of the clock less 100 ms.
       {300, 1000, -1, -1, 0, 155, 155},
@@ -86,10 +92,10 @@ TEST(TimeBudget, ShortClocksAndMoveOverhead) {
 }
 
 // What a game relies on: a budget never reaches into the last part of the clock (the margin
-// on any clock, the cushion where no increment comes back), a clock down to its cushion
-// never plans more than its increment less the lag (or it would sink on every move), a budget
-// never shrinks as the clock grows, and the target stays within the limit. Move Overhead is
-// a clock that much shorter.
+// on any clock, the cushion where the increment does not pay for the lag), a clock down to
+// its cushion never plans more than its increment less the lag (or it would sink on every
+// move), a budget never shrinks as the clock grows, and the target stays within the limit.
+// Move Overhead is a clock that much shorter.
 TEST(TimeBudget, NeverSpendsTheLastOfTheClock) {
   for (int inc : {-1, 0, 1, 5, 10, 20, 100, 250, 1000, 5000, 30000})
     for (int movestogo : {-1, 1, 2, 3, 25})
@@ -101,10 +107,10 @@ TEST(TimeBudget, NeverSpendsTheLastOfTheClock) {
                                    std::to_string(movestogo) + " overhead " + std::to_string(overhead);
           const int clock = std::max(time - overhead, 0);
           ASSERT_LE(b.max_time, std::max(clock - CLOCK_MARGIN_MS, 0)) << what;
-          if (inc <= 0) {
-            ASSERT_LE(b.max_time, std::max(clock - CLOCK_CUSHION_MS, 0)) << what;
+          if (inc <= CLOCK_LAG_MS) {
+            ASSERT_LE(b.max_time, std::max(clock - clock_cushion(inc), 0)) << what;
           }
-          if (clock * 95 / 100 <= CLOCK_CUSHION_MS) {
+          if (clock * 95 / 100 <= clock_cushion(inc)) {
             ASSERT_LE(b.max_time, std::max(inc - CLOCK_LAG_MS, 0)) << what;
           }
           ASSERT_LE(b.target_time, b.max_time) << what;
