@@ -38,20 +38,24 @@ struct TimeBudget {
 // nodes, the helpers' hand-over, the scheduler of two cores shared by four threads of each of
 // two pondering engines, the pipes and the GUI: up to about CLOCK_LAG_MS). The cushion is
 // CLOCK_CUSHION_MS, and where the increment is less than that lag, enough besides for
-// CLOCK_BOTTOM_MOVES moves that each lose the difference. Where that leaves no budget but an
-// increment comes back, half of the increment is spent, but not its last CLOCK_LAG_MS (so a
-// clock at the bottom does not sink on the lag) and never beyond 85 % of the clock less
-// CLOCK_MARGIN_MS.
+// CLOCK_BOTTOM_MOVES moves that each lose the difference: without an increment that is the
+// whole second, as on a long clock, since every move still to come is made from it. Where
+// that leaves no budget but an increment comes back, half of the increment is spent, but not
+// its last CLOCK_LAG_MS (so a clock at the bottom does not sink on the lag) and never beyond
+// 85 % of the clock less CLOCK_MARGIN_MS.
 inline constexpr int CLOCK_RESERVE_MS = 1000;
 inline constexpr int CLOCK_CUSHION_MS = 200;
-inline constexpr int CLOCK_BOTTOM_MOVES = 50;
+inline constexpr int CLOCK_BOTTOM_MOVES = 80;
 inline constexpr int CLOCK_MARGIN_MS = 100;
 inline constexpr int CLOCK_LAG_MS = 10;
 
-// The least that a short clock keeps back with this increment (ms).
+// The least that a short clock keeps back with this increment (ms): 1000 without one, 200
+// from 10 ms on.
 constexpr int clock_cushion(int inc) {
-  return CLOCK_CUSHION_MS + CLOCK_BOTTOM_MOVES * (inc < 0 ? CLOCK_LAG_MS : inc < CLOCK_LAG_MS ? CLOCK_LAG_MS - inc : 0);
+  const int unpaid = inc < 0 ? CLOCK_LAG_MS : inc < CLOCK_LAG_MS ? CLOCK_LAG_MS - inc : 0;
+  return CLOCK_CUSHION_MS + CLOCK_BOTTOM_MOVES * unpaid;
 }
+static_assert(clock_cushion(0) == CLOCK_RESERVE_MS, "without an increment a short clock keeps the whole second");
 
 // Budgets for the side to move: time and inc are its clock and increment (negative = not
 // given), movestogo the moves left to the control (-1 = not given), movetime a fixed time per

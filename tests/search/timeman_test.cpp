@@ -27,16 +27,26 @@ TimeBudget second_reserve_budget(int time, int inc, int movestogo) {
   return {true, static_cast<int>(target), static_cast<int>(max)};
 }
 
-TEST(TimeBudget, LongClocksKeepASecond) {
-  for (int time : {10000, 10001, 10099, 12345, 20000, 60000, 300000, 5400000})
-    for (int inc : {-1, 0, 10, 100, 1000, 5000, 30000})
-      for (int movestogo : {-1, 1, 2, 10, 25, 40}) {
+// So does a clock of any length without an increment: every move still to come is made
+// from it.
+TEST(TimeBudget, LongClocksAndClocksWithoutIncrementKeepASecond) {
+  for (int movestogo : {-1, 1, 2, 10, 25, 40}) {
+    for (int time : {10000, 10001, 10099, 12345, 20000, 60000, 300000, 5400000})
+      for (int inc : {-1, 0, 10, 100, 1000, 5000, 30000}) {
         const TimeBudget want = second_reserve_budget(time, inc, movestogo);
         const TimeBudget got = time_budget(time, inc, movestogo, -1);
         EXPECT_TRUE(got.time_limited);
         EXPECT_EQ(got.target_time, want.target_time) << time << "+" << inc << " movestogo " << movestogo;
         EXPECT_EQ(got.max_time, want.max_time) << time << "+" << inc << " movestogo " << movestogo;
       }
+    for (int time = 0; time < 10000; time += 3)
+      for (int inc : {-1, 0}) {
+        const TimeBudget want = second_reserve_budget(time, inc, movestogo);
+        const TimeBudget got = time_budget(time, inc, movestogo, -1);
+        ASSERT_EQ(got.target_time, want.target_time) << time << "+" << inc << " movestogo " << movestogo;
+        ASSERT_EQ(got.max_time, want.max_time) << time << "+" << inc << " movestogo " << movestogo;
+      }
+  }
 }
 
 TEST(TimeBudget, ShortClocksAndMoveOverhead) {
@@ -54,22 +64,18 @@ TEST(TimeBudget, ShortClocksAndMoveOverhead) {
       {150, 1000, -1, -1, 100, 0, 0},         // nothing beyond overhead and margin
       {3000, 100, -1, -1, 5000, 0, 0},        // more overhead than clock
       {-1, -1, -1, 1000, 100, 5000, 1000},    // a time per move is not a clock
-      // Below ten seconds a tenth of the clock is kept, at least 200 ms, and 50 moves of
-      // the lag that an increment under 10 ms does not pay for.
-      {9999, -1, -1, -1, 0, 340, 4250},
+      // Below ten seconds a tenth of the clock is kept, at least 200 ms, and 80 moves of the
+      // lag that an increment under 10 ms does not pay for.
+      {9999, 10, -1, -1, 0, 349, 4370},
       {5000, 10, -1, -1, 0, 179, 2245},
-      {5000, -1, -1, -1, 0, 162, 2025},       // 700 ms kept
-      {3000, 5, -1, -1, 0, 100, 1260},        // 450 ms kept
+      {3000, 5, -1, -1, 0, 94, 1185},         // 600 ms kept
       {2000, 20, -1, -1, 0, 87, 1090},
       {1000, 10, -1, -1, 0, 39, 495},
-      {1000, -1, -1, -1, 0, 10, 125},
-      {1000, 5, -1, -1, 0, 24, 310},
-      {1000, -1, 1, -1, 0, 250, 250},         // the last move before the control
-      {1000, 10, 1, -1, 0, 750, 750},
+      {1000, 5, -1, -1, 0, 18, 235},
+      {1000, 10, 1, -1, 0, 750, 750},         // the last move before the control
       {900, 1000, -1, -1, 0, 655, 655},       // a second comes back after the move
       {500, 100000, 5, -1, 0, 325, 325},      // the target never exceeds the reserve
       {300, 10, -1, -1, 0, 13, 85},
-      {700, -1, -1, -1, 0, 0, 0},
       {200, 10, -1, -1, 0, 0, 0},
       // Where the clock keeps too little for a budget of its own, half the increment is
       // spent, not its last 10 ms, within 85 % of the clock less 100 ms.

@@ -27,7 +27,7 @@ TEST(TimeBudget, ClocksFromTheProtocolExamples) {
   const Case cases[] = {
       {60000, -1, -1, -1, true, 2240, 28000},   // sudden death, no increment
       {60000, 1000, 10, -1, true, 6500, 32500},  // increment and moves to go
-      {1000, -1, -1, -1, true, 10, 125},        // a short clock keeps what its moves need
+      {1000, -1, -1, -1, true, 0, 0},           // nothing left over the reserve
       {-1, -1, -1, 1000, true, 5000, 1000},     // fixed time per move
       {60000, -1, 40, -1, true, 2240, 28000},   // more than 25 moves to go plan for 25
       {60000, -1, 25, -1, true, 2240, 28000},
@@ -72,7 +72,7 @@ TEST(ParseGo, KeywordsAndSides) {
       {"go depth 5", true, 0, 1, 5, 0, 0, 0},
       {"go infinite", true, 1, 0, 0, 0, 0, 0},
       {"go ponder wtime 60000 btime 1000", true, 1, 0, 0, 1, 2240, 28000},
-      {"go wtime 60000 btime 1000", false, 0, 0, 0, 1, 10, 125},  // Black's clock counts
+      {"go wtime 60000 btime 1000", false, 0, 0, 0, 1, 0, 0},     // Black's clock counts
       {"go wtime 1000 btime 60000", false, 0, 0, 0, 1, 2236, 27952, 100},  // less Move Overhead
       {"go movetime 1000", true, 0, 0, 0, 1, 5000, 1000, 100},   // which leaves a move time alone
       {"go wtime 1000 btime 60000 binc 1000 movestogo 10", false, 0, 0, 0, 1, 6500, 32500},

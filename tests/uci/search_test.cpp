@@ -326,7 +326,7 @@ TEST(Search, PonderhitHandsTheSearchToTheClock) {
   e.send("go ponder wtime 3000 btime 3000");
   std::this_thread::sleep_for(std::chrono::milliseconds(QUIET_MS));
   e.send("ponderhit");
-  // no stop is sent: the clock (max 1275 ms after the start) ends the search
+  // no stop is sent: the clock (max 925 ms after the start) ends the search
   bool complete = false;
   Lines lines = e.read_until("bestmove", 20000, &complete);
   ASSERT_TRUE(complete);
