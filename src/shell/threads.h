@@ -241,8 +241,9 @@ template <class B> void take_published_position(SearchContext<B>& ctx) {
 }
 
 // Ends every helper thread and waits for it: state 3 (a helper still searching stops on it
-// too), then go to each once it is idle (or has left: its last ready), then join. Frees the
-// helpers' caches.
+// too), then go to each once it is idle (or has left: its last ready), then join. Then,
+// with no helper left to read them (a helper counts the others' nodes for go nodes), the
+// shared pointers go and the helpers' caches are freed.
 template <class B> void end_helper_threads(HelperPool<B>& pool) {
   if (pool.started == 0) return;
   detail::set_state(pool, SearchShared<B>::END);
@@ -251,6 +252,9 @@ template <class B> void end_helper_threads(HelperPool<B>& pool) {
     detail::hold<B>(h);
     detail::send_go<B>(h);
     h.thread.join();
+  }
+  for (int i = 0; i < pool.started; ++i) {
+    auto& h = pool.helpers[i];
     pool.shared->helpers[i] = nullptr;
     h.ctx->material_table.reset();
     h.ctx->pawn_table.reset();
