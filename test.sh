@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Builds quenfel and runs every test: the Release suite (slow perft and game tests included),
 # then the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded
-# tests under ThreadSanitizer, then the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
+# tests under ThreadSanitizer, then the Windows and aarch64 builds under Wine and qemu-user
+# (tests/cross/run.sh), then the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
+
+# Configure fails first, naming everything missing that the stages below need.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUENFEL_REQUIRE_TESTS=ON
 
 # The arbiters of the game tests (chess.js, chessops), installed when any is missing.
 if [ -f tests/games/package.json ] && ! (cd tests/games && npm ls > /dev/null 2>&1); then
   (cd tests/games && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
@@ -41,6 +44,10 @@ if compgen -G "build-tsan/tsan-reports/report.*" > /dev/null; then
   cat build-tsan/tsan-reports/report.*
   status=1
 fi
+
+# The Windows programs under Wine and the aarch64 programs under qemu-user, cross-built in
+# build-windows/ and build-aarch64/, checked and playing games against the native build.
+tests/cross/run.sh --native build || status=1
 
 # The libFuzzer targets, each for a bounded time (clang, build-fuzz/).
 FUZZ_SECONDS=${FUZZ_SECONDS:-45} fuzz/run.sh || status=1

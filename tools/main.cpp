@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "shell/rawio.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void usage() {
 
 int main(int argc, char** argv) {
   using namespace quenfel::tool;
+  quenfel::shell::set_output_mode();  // the same lines on every platform
   BoardKind board = BoardKind::Mailbox;
   int i = 1;
   if (i < argc && std::strcmp(argv[i], "--board") == 0) {

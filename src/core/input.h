@@ -1,4 +1,5 @@
-// Where the search reads commands while it runs: the shell's line reader implements this.
+// Where the search reads commands while it runs: the shell's queue of standard input (and its
+// reader of command files) implement this.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -8,7 +9,8 @@ namespace quenfel {
 class CommandInput {
  public:
   virtual ~CommandInput() = default;
-  // True when bytes of a line wait to be read.
+  // True when a line, or the end of the input, waits to be read: read_command then returns
+  // without waiting.
   virtual bool input_waiting() = 0;
   // Reads one line and splits it into white-space separated tokens (views into a buffer
   // owned by the reader, valid until the next call). Returns false at end of input.

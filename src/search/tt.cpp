@@ -3,7 +3,15 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
-#if defined(__linux__)
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#elif defined(__linux__)
 #include <sys/mman.h>
 #endif
 
@@ -39,13 +47,55 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr bool is_lower_bound(int lower) { return lower > -MATE; }
 constexpr bool is_upper_bound(int upper) { return upper < MATE; }
 
-// Memory for the entries. On Linux a table of 2 MB or more is aligned to 2 MB pages and
-// offered to the kernel for transparent huge pages: the probes land anywhere in the table,
-// and with small pages nearly each one also misses the address translation cache. Where the
-// kernel declines, the table has small pages; where the aligned block cannot be had, it is
-// ordinary memory. Only the whole huge pages of the table are offered: the few entries past
-// the last one keep small pages, so that the table takes no more memory than it has entries.
-void* table_memory(std::size_t bytes) {
+// Memory for the entries (bytes of them, in a table that may take at most `most` bytes), and
+// its release: large pages where the system gives them, else ordinary memory. The probes
+// land anywhere in the table, and with small pages nearly each one also misses the address
+// translation cache.
+#if defined(_WIN32)
+// Large pages need the privilege to lock pages in memory (the "Lock pages in memory" right
+// of the local security policy), enabled here only for the allocation; without it, or when
+// the system has no run of large pages free, the table has ordinary pages. Large pages come
+// whole: they are taken only when the rounded size still fits the table's bound.
+void* large_page_memory(std::size_t bytes, std::size_t most) {
+  const SIZE_T page = ::GetLargePageMinimum();
+  if (page == 0 || bytes < page) return nullptr;
+  const std::size_t rounded = (bytes + page - 1) / page * page;
+  if (rounded > most) return nullptr;
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return nullptr;
+  void* memory = nullptr;
+  TOKEN_PRIVILEGES wanted{};
+  wanted.PrivilegeCount = 1;
+  wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (::LookupPrivilegeValueA(nullptr, "SeLockMemoryPrivilege", &wanted.Privileges[0].Luid)) {
+    TOKEN_PRIVILEGES before{};
+    DWORD before_size = sizeof before;
+    // The call succeeds also when the privilege is not held; only the last error says so.
+    if (::AdjustTokenPrivileges(token, FALSE, &wanted, sizeof before, &before, &before_size) &&
+        ::GetLastError() == ERROR_SUCCESS) {
+      memory = ::VirtualAlloc(nullptr, rounded, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE);
+      ::AdjustTokenPrivileges(token, FALSE, &before, 0, nullptr, nullptr);
+    }
+  }
+  ::CloseHandle(token);
+  return memory;
+}
+
+void* table_memory(std::size_t bytes, std::size_t most) {
+  if (void* p = large_page_memory(bytes, most)) return p;
+  return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void release_table_memory(void* p) {
+  if (p != nullptr) ::VirtualFree(p, 0, MEM_RELEASE);
+}
+#else
+// On Linux a table of 2 MB or more is aligned to 2 MB pages and offered to the kernel for
+// transparent huge pages; where the kernel declines, the table has small pages; where the
+// aligned block cannot be had, it is ordinary memory. Only the whole huge pages of the table
+// are offered: the few entries past the last one keep small pages, so that the table takes
+// no more memory than it has entries.
+void* table_memory(std::size_t bytes, std::size_t) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
   if (bytes >= HUGE_PAGE) {
@@ -60,6 +110,9 @@ void* table_memory(std::size_t bytes) {
 #endif
   return std::malloc(bytes);
 }
+
+void release_table_memory(void* p) { std::free(p); }
+#endif
 
 }  // namespace
 
@@ -77,11 +130,11 @@ std::size_t TransTable::entries_for(int hash_mb) {
 
 bool TransTable::allocate(int hash_mb) {
   const std::size_t count = entries_for(hash_mb);
-  void* memory = table_memory(count * sizeof(Entry));
+  void* memory = table_memory(count * sizeof(Entry), static_cast<std::size_t>(HASH_OPTION.clamp(hash_mb)) << 20);
   if (memory == nullptr) return false;
   Entry* fresh = static_cast<Entry*>(memory);
   for (std::size_t i = 0; i < count; ++i) new (fresh + i) Entry;
-  std::free(entries_);
+  release_table_memory(entries_);
   entries_ = fresh;
   count_ = count;
   mask_ = count - BUCKET - 1;
@@ -90,7 +143,7 @@ bool TransTable::allocate(int hash_mb) {
 }
 
 void TransTable::free() {
-  std::free(entries_);
+  release_table_memory(entries_);
   entries_ = nullptr;
   count_ = 0;
   mask_ = 0;

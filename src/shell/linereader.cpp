@@ -1,18 +1,23 @@
 #include "shell/linereader.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <utility>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
+#include "shell/rawio.h"
 
 namespace quenfel::shell {
 
 namespace {
 constexpr std::size_t INITIAL_BUFFER = std::size_t{1} << 16;
-constexpr std::size_t MAX_BUFFER = LineReader::MAX_LINE + (std::size_t{1} << 16);
+// Room for the longest line, its newline, and the next read.
+constexpr std::size_t MAX_BUFFER = LineReader::MAX_LINE + 1 + (std::size_t{1} << 16);
+// Bytes of lines the reader thread queues before it waits for the command loop.
+constexpr std::size_t QUEUE_BYTES = std::size_t{1} << 20;
 }  // namespace
 
 void split_tokens(char* text, std::size_t length, std::vector<std::string_view>& tokens) {
@@ -28,31 +33,27 @@ void split_tokens(char* text, std::size_t length, std::vector<std::string_view>&
   text[length] = '\0';
 }
 
-LineReader::LineReader(int fd, bool owns_fd) : fd_(fd), owns_fd_(owns_fd), buffer_(INITIAL_BUFFER) {}
+void report_long_line(std::FILE* out, std::uint64_t length) {
+  if (out == nullptr) return;
+  std::fprintf(out, "info string input line of %llu characters ignored, a line holds at most %llu\n",
+               static_cast<unsigned long long>(length), static_cast<unsigned long long>(LineReader::MAX_LINE));
+  std::fflush(out);
+}
+
+// ---------------------------------------------------------------------------------------
+// LineReader
+
+LineReader::LineReader(int fd, bool owns_fd, std::FILE* notices)
+    : fd_(fd), owns_fd_(owns_fd), notices_(notices), buffer_(INITIAL_BUFFER) {}
 
 LineReader::~LineReader() {
-  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+  if (owns_fd_ && fd_ >= 0) close_descriptor(fd_);
 }
 
-std::unique_ptr<LineReader> LineReader::open_file(const char* path) {
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+std::unique_ptr<LineReader> LineReader::open_file(const char* path, std::FILE* notices) {
+  const int fd = open_for_reading(path);
   if (fd < 0) return nullptr;
-  return std::make_unique<LineReader>(fd, true);
-}
-
-bool LineReader::input_waiting() {
-  if (begin_ < end_) return true;
-  if (eof_) return !end_reported_;
-  pollfd p{fd_, POLLIN, 0};
-  int r;
-  do {
-    r = ::poll(&p, 1, 0);
-  } while (r < 0 && errno == EINTR);
-  // Readable, hung up or broken: a read returns at once either way.
-  return r > 0;
+  return std::make_unique<LineReader>(fd, true, notices);
 }
 
 bool LineReader::fill() {
@@ -63,30 +64,23 @@ bool LineReader::fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(std::min(buffer_.size() * 2, MAX_BUFFER));
-  for (;;) {
-    ssize_t r = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (r > 0) {
-      end_ += static_cast<std::size_t>(r);
-      return true;
-    }
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A descriptor left non-blocking by whoever started us: wait until it is readable.
-      pollfd p{fd_, POLLIN, 0};
-      ::poll(&p, 1, -1);
-      continue;
-    }
+  const std::size_t got = read_some(fd_, buffer_.data() + end_, buffer_.size() - end_, waker_);
+  if (got == 0) {
     eof_ = true;  // end of input, or an error that ends it (a directory, a closed descriptor)
     return false;
   }
+  end_ += got;
+  return true;
 }
 
-bool LineReader::read_line(std::string_view& line) {
+LineReader::Read LineReader::next_line(std::string_view& line, std::uint64_t& dropped_length) {
+  if (end_reported_) return Read::END;
   std::size_t length = 0;
   std::size_t consumed = 0;
   for (;;) {
-    std::size_t avail = end_ - begin_;
-    std::size_t window = std::min(avail, MAX_LINE);
+    const std::size_t avail = end_ - begin_;
+    // A newline right after MAX_LINE bytes still ends a line that fits.
+    const std::size_t window = std::min(avail, MAX_LINE + 1);
     const char* base = buffer_.data() + begin_;
     const void* nl = scanned_ < window ? std::memchr(base + scanned_, '\n', window - scanned_) : nullptr;
     if (nl != nullptr) {
@@ -95,14 +89,31 @@ bool LineReader::read_line(std::string_view& line) {
       break;
     }
     scanned_ = window;
-    if (avail >= MAX_LINE) {  // an over-long line: hand over one piece
-      length = consumed = MAX_LINE;
-      break;
+    if (avail > MAX_LINE) {
+      // Too long: count the rest of the line away, a buffer at a time.
+      std::uint64_t count = 0;
+      for (;;) {
+        const char* from = buffer_.data() + begin_;
+        const std::size_t n = end_ - begin_;
+        if (const void* at = std::memchr(from, '\n', n)) {
+          const std::size_t part = static_cast<std::size_t>(static_cast<const char*>(at) - from);
+          count += part;
+          begin_ += part + 1;
+          break;
+        }
+        count += n;
+        begin_ = end_ = 0;
+        if (!fill()) break;
+      }
+      scanned_ = 0;
+      if (begin_ == end_) begin_ = end_ = 0;
+      dropped_length = count;
+      return Read::TOO_LONG;
     }
     if (!fill()) {
       if (avail == 0) {
         end_reported_ = true;
-        return false;
+        return Read::END;
       }
       length = consumed = avail;  // the last line, without a newline
       break;
@@ -117,16 +128,157 @@ bool LineReader::read_line(std::string_view& line) {
   scanned_ = 0;
   if (begin_ == end_) begin_ = end_ = 0;
   line = std::string_view(line_.data(), length);
-  return true;
+  return Read::LINE;
 }
 
 bool LineReader::read_command(std::vector<std::string_view>& tokens) {
   std::string_view line;
-  if (!read_line(line)) {
-    tokens.clear();
-    return false;
+  std::uint64_t dropped = 0;
+  switch (next_line(line, dropped)) {
+    case Read::END:
+      tokens.clear();
+      return false;
+    case Read::TOO_LONG:
+      report_long_line(notices_, dropped);
+      tokens.clear();
+      return true;
+    case Read::LINE:
+      break;
   }
   split_tokens(line_.data(), line.size(), tokens);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// InputQueue
+
+struct InputQueue::Shared {
+  struct Entry {
+    std::vector<char> text;  // the line and a NUL
+    bool too_long = false;   // a dropped line of dropped_length bytes
+    std::uint64_t dropped_length = 0;
+  };
+
+  Shared(int fd, bool owns_fd) : reader(fd, owns_fd) { reader.set_waker(&waker); }
+
+  ReadWaker waker;    // ends the reader thread's wait in a read, where the system can
+  LineReader reader;  // the reader thread's (closes the descriptor when the last owner goes)
+  std::mutex mutex;
+  std::condition_variable arrived;  // a line or the end was queued
+  std::condition_variable room;     // the queue has room again, or its owner has gone
+  std::deque<Entry> queue;
+  std::size_t queued_bytes = 0;
+  bool ended = false;     // the end of input follows the queued lines
+  bool closed = false;    // the InputQueue is gone: the thread stops
+  bool finished = false;  // the thread has done its last step
+  std::atomic<bool> waiting{false};  // the queue holds a line, or the end of input
+};
+
+namespace {
+
+void read_lines(const std::shared_ptr<InputQueue::Shared>& s) {
+  std::string_view line;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(s->mutex);
+      s->room.wait(lock, [&] { return s->closed || s->queued_bytes < QUEUE_BYTES; });
+      if (s->closed) break;
+    }
+    InputQueue::Shared::Entry entry;
+    const LineReader::Read r = s->reader.next_line(line, entry.dropped_length);
+    if (r == LineReader::Read::LINE) {
+      entry.text.reserve(line.size() + 1);
+      entry.text.assign(line.begin(), line.end());
+      entry.text.push_back('\0');
+    }
+    entry.too_long = r == LineReader::Read::TOO_LONG;
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (s->closed) break;
+    if (r == LineReader::Read::END) {
+      s->ended = true;
+    } else {
+      s->queued_bytes += entry.text.size() + 1;
+      s->queue.push_back(std::move(entry));
+    }
+    s->waiting.store(true, std::memory_order_release);
+    s->arrived.notify_one();
+    if (s->ended) break;
+  }
+  std::lock_guard<std::mutex> lock(s->mutex);
+  s->finished = true;
+}
+
+}  // namespace
+
+InputQueue::InputQueue(int fd, bool owns_fd, std::FILE* notices)
+    : shared_(std::make_shared<Shared>(fd, owns_fd)), notices_(notices) {
+  try {
+    thread_ = std::thread([s = shared_] { read_lines(s); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the lines are read when asked for, and a search sees none.
+  }
+}
+
+InputQueue::~InputQueue() {
+  bool finished;
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->closed = true;
+    finished = shared_->finished;
+  }
+  shared_->room.notify_all();
+  shared_->waker.wake();
+  if (!thread_.joinable()) return;
+  if (finished || shared_->waker.armed())
+    thread_.join();
+  else
+    thread_.detach();  // waiting in a read: the thread keeps what it uses and ends with the process
+}
+
+bool InputQueue::input_waiting() {
+  return !end_reported_ && thread_.joinable() && shared_->waiting.load(std::memory_order_acquire);
+}
+
+bool InputQueue::read_command(std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  if (end_reported_) return false;
+  if (!thread_.joinable()) {
+    std::string_view line;
+    std::uint64_t dropped = 0;
+    switch (shared_->reader.next_line(line, dropped)) {
+      case LineReader::Read::END:
+        end_reported_ = true;
+        return false;
+      case LineReader::Read::TOO_LONG:
+        report_long_line(notices_, dropped);
+        return true;
+      case LineReader::Read::LINE:
+        line_.assign(line.begin(), line.end());
+        line_.push_back('\0');
+        split_tokens(line_.data(), line_.size() - 1, tokens);
+        return true;
+    }
+  }
+  Shared::Entry entry;
+  {
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    shared_->arrived.wait(lock, [&] { return !shared_->queue.empty() || shared_->ended; });
+    if (shared_->queue.empty()) {
+      end_reported_ = true;
+      return false;
+    }
+    entry = std::move(shared_->queue.front());
+    shared_->queue.pop_front();
+    shared_->queued_bytes -= entry.text.size() + 1;
+    shared_->waiting.store(!shared_->queue.empty() || shared_->ended, std::memory_order_release);
+  }
+  shared_->room.notify_one();
+  if (entry.too_long) {
+    report_long_line(notices_, entry.dropped_length);
+    return true;
+  }
+  line_.swap(entry.text);
+  split_tokens(line_.data(), line_.size() - 1, tokens);
   return true;
 }
 

@@ -1,13 +1,18 @@
-// Line input for the command loop and for the poll during a search: one reader per file
-// descriptor, with its own buffer, so that a command that has arrived is never hidden in a
-// library buffer that poll() knows nothing about.
+// Line input: LineReader turns the bytes of a descriptor into lines (and reads the files of
+// the file command itself); InputQueue reads standard input on a thread of its own and hands
+// its lines to the command loop and to the poll during a search, which never wait for a read.
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/input.h"
+#include "shell/rawio.h"
 
 namespace quenfel::shell {
 
@@ -21,47 +26,92 @@ constexpr bool is_separator(char c) {
 // returned view is also a NUL-terminated string. text must hold length + 1 bytes.
 void split_tokens(char* text, std::size_t length, std::vector<std::string_view>& tokens);
 
-// Reads whole lines from a file descriptor. A line longer than MAX_LINE bytes is handed over
-// in pieces of MAX_LINE bytes, each piece a line of its own; a line ends at its newline, and
-// anything after a NUL byte in a line is not looked at. The last line of the input needs no
-// newline. Memory stays bounded whatever the input holds.
+// Prints the line that says an input line was dropped for its length.
+void report_long_line(std::FILE* out, std::uint64_t length);
+
+// Reads whole lines from a file descriptor, waiting for its bytes. A line ends at its
+// newline; anything after a NUL byte in a line is not looked at; the last line of the input
+// needs no newline. A line of more than MAX_LINE bytes (before its newline) is dropped
+// whole: its bytes are read and counted, never kept, so memory stays bounded whatever the
+// input holds.
 class LineReader final : public CommandInput {
  public:
   static constexpr std::size_t MAX_LINE = 131071;
 
-  // Reads fd; closes it on destruction when owns_fd is set.
-  explicit LineReader(int fd, bool owns_fd = false);
+  enum class Read { LINE, TOO_LONG, END };
+
+  // Reads fd; closes it on destruction when owns_fd is set. A dropped line is reported on
+  // notices by read_command (when notices is not null).
+  explicit LineReader(int fd, bool owns_fd = false, std::FILE* notices = nullptr);
   ~LineReader() override;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // A reader on the named file, or nullptr when it cannot be opened.
-  static std::unique_ptr<LineReader> open_file(const char* path);
+  static std::unique_ptr<LineReader> open_file(const char* path, std::FILE* notices = nullptr);
 
-  // Bytes are buffered already, or a read would not block (data or end of input waits).
-  // The end of input counts as waiting until a read has reported it, also when it was met
-  // while the last line (one without a newline) was read; after that, false.
-  bool input_waiting() override;
-  // The next line split into tokens (views valid until the next call, NUL-terminated).
-  // False at end of input.
+  // The next line without its newline (valid until the next call); for a line too long,
+  // its length in dropped_length. After END every call returns END.
+  Read next_line(std::string_view& line, std::uint64_t& dropped_length);
+
+  // For a file, whose reads never wait: true until the end has been returned.
+  bool input_waiting() override { return !end_reported_; }
+  // The next line split into tokens (views valid until the next call, NUL-terminated); a
+  // line too long is reported and comes as a line without tokens. False at end of input.
   bool read_command(std::vector<std::string_view>& tokens) override;
-  // The next line without its newline (valid until the next call); false at end of input.
-  bool read_line(std::string_view& line);
 
-  bool at_end() const { return eof_ && begin_ == end_; }
+  bool at_end() const { return end_reported_; }
+
+  // A waker that ends the reader's waits (it then meets the end of the input).
+  void set_waker(const ReadWaker* waker) { waker_ = waker; }
 
  private:
   bool fill();  // reads more bytes into the buffer; false when nothing more will come
 
   int fd_;
+  const ReadWaker* waker_ = nullptr;
   bool owns_fd_;
+  std::FILE* notices_;
   bool eof_ = false;
-  bool end_reported_ = false;  // a read has returned false at the end of input
+  bool end_reported_ = false;  // next_line has returned END
   std::vector<char> buffer_;
   std::size_t begin_ = 0;    // first unread byte
   std::size_t end_ = 0;      // one past the last buffered byte
   std::size_t scanned_ = 0;  // bytes from begin_ on known to hold no newline
   std::vector<char> line_;   // copy of the current line, split in place
+};
+
+// Standard input (or any descriptor whose reads may wait): a reader thread blocks on the
+// descriptor and queues each line as it is complete; the command loop and the search's poll
+// take lines from the queue. A line too long is queued as a marker and reported by the
+// thread that takes it. The queue holds a bounded number of bytes: when it is full the
+// thread stops reading, and the writer waits as it would on a full pipe.
+//
+// At exit the thread is usually waiting in a read (the GUI keeps its end of the pipe open
+// after quit). Where the system can end that wait (POSIX), the queue's destructor ends it
+// and joins the thread; elsewhere (Windows) the thread is left to the end of the process,
+// and what it uses lives as long as it does.
+class InputQueue final : public CommandInput {
+ public:
+  // Starts reading fd at once; the thread closes fd at its end when owns_fd is set.
+  InputQueue(int fd, bool owns_fd, std::FILE* notices);
+  ~InputQueue() override;
+  InputQueue(const InputQueue&) = delete;
+  InputQueue& operator=(const InputQueue&) = delete;
+
+  // A line, a dropped line, or the end of input (until read) waits in the queue.
+  bool input_waiting() override;
+  // Waits for the next line and splits it into tokens; false at end of input.
+  bool read_command(std::vector<std::string_view>& tokens) override;
+
+  struct Shared;
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  std::thread thread_;
+  std::FILE* notices_;
+  bool end_reported_ = false;
+  std::vector<char> line_;
 };
 
 }  // namespace quenfel::shell

@@ -6,7 +6,6 @@
 #include "mailbox/board.h"
 #include "search/board.h"
 #include "shell/bench.h"
-#include "shell/linereader.h"
 #include "shell/uci.h"
 
 static_assert(quenfel::SearchBoard<quenfel::MailboxBoard>, "the mailbox board meets the search's contract");
@@ -15,8 +14,8 @@ int main(int argc, char** argv) {
   using namespace quenfel;
   // Evaluation tables, board geometry and Zobrist keys, in their fixed order.
   mailbox::init_engine_tables();
+  shell::set_output_mode();  // the same lines on every platform
   if (argc > 1) return shell::bench_command<MailboxBoard>(argc, argv);
-  shell::LineReader standard_input(0);
   auto engine = std::make_unique<shell::Engine<MailboxBoard>>();
-  return shell::run_engine(*engine, standard_input, stdout);
+  return shell::run_engine_on_standard_streams(*engine);
 }

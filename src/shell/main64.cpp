@@ -6,7 +6,6 @@
 #include "bitboard/board.h"
 #include "search/board.h"
 #include "shell/bench.h"
-#include "shell/linereader.h"
 #include "shell/speed.h"
 #include "shell/uci.h"
 
@@ -16,11 +15,11 @@ int main(int argc, char** argv) {
   using namespace quenfel;
   // Evaluation tables, bitboard tables and Zobrist keys, in their fixed order.
   bitboard::init_engine_tables();
+  shell::set_output_mode();  // the same lines on every platform
   if (argc > 1) return shell::bench_command<BitboardBoard>(argc, argv);
-  shell::LineReader standard_input(0);
   auto engine = std::make_unique<shell::Engine<BitboardBoard>>();
   engine->speed = [](shell::Engine<BitboardBoard>& e, SearchContext<BitboardBoard>& ctx, int depth) {
     shell::run_speed(ctx, depth, e.out);
   };
-  return shell::run_engine(*engine, standard_input, stdout);
+  return shell::run_engine_on_standard_streams(*engine);
 }

@@ -2,7 +2,7 @@
 // position beside it, without limits and without output, sharing only the transposition
 // table. ThreadCount - 1 of them join a search.
 //
-// Per helper three auto-reset signals (binary semaphores): started (the thread runs), ready
+// Per helper three auto-reset signals (shell/signal.h): started (the thread runs), ready
 // (it is idle and about to wait for go) and go (it may read the shared state). One mutex
 // guards the shared state and the published copy of the position. Nothing spins.
 //
@@ -18,20 +18,20 @@
 #pragma once
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <system_error>
 #include <thread>
 
 #include "search/context.h"
 #include "search/start.h"
+#include "shell/signal.h"
 
 namespace quenfel {
 
 template <class B> struct HelperPool {
   struct Helper {
-    std::binary_semaphore started{0};
-    std::binary_semaphore ready{0};
-    std::binary_semaphore go{0};
+    shell::Signal started;
+    shell::Signal ready;
+    shell::Signal go;
     std::thread thread;
     std::unique_ptr<SearchContext<B>> ctx;
     bool held = false;  // main thread only

@@ -18,6 +18,7 @@
 #include "search/time.h"
 #include "search/tt.h"
 #include "shell/linereader.h"
+#include "shell/rawio.h"
 #include "shell/threads.h"
 #include "shell/go.h"
 #include "shell/perft.h"
@@ -423,7 +424,7 @@ template <class B> void command_loop(Engine<B>& e, CommandInput& input, SearchCo
 // The file's lines run as if typed; a quit in it ends the file, not the program.
 template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, std::string_view path) {
   if (e.file_depth >= MAX_FILE_DEPTH) return;
-  auto reader = LineReader::open_file(path.data());  // a token is NUL-terminated
+  auto reader = LineReader::open_file(path.data(), e.out);  // a token is NUL-terminated
   if (!reader) return;
   ++e.file_depth;
   command_loop(e, *reader, ctx, false);
@@ -463,11 +464,17 @@ template <class B> void shutdown(Engine<B>& e) {
 }
 
 // The whole program after the board tables: start-up, the loop on standard input, shutdown.
-template <class B> int run_engine(Engine<B>& e, LineReader& standard_input, std::FILE* out) {
+template <class B> int run_engine(Engine<B>& e, CommandInput& standard_input, std::FILE* out) {
   startup(e, standard_input, out);
   command_loop(e, standard_input, *e.main, true);
   shutdown(e);
   return 0;
+}
+
+// run_engine on the process's standard input and output (set_output_mode done).
+template <class B> int run_engine_on_standard_streams(Engine<B>& e) {
+  InputQueue standard_input(0, false, stdout);
+  return run_engine(e, standard_input, stdout);
 }
 
 }  // namespace quenfel::shell

@@ -1,6 +1,9 @@
 // Inputs that once crashed, hung or overflowed, each with the answer it must get now.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,18 +61,19 @@ INSTANTIATE_TEST_SUITE_P(Programs, Regression, ::testing::Values("quenfel32", "q
 
 // The reader's side of the first cases: the end of input found while the last line was
 // read still counts as waiting input, so the search's poll reads it and sees the end.
-TEST(LineReaderEnd, EndMetWithTheLastLineIsWaitingUntilRead) {
+TEST(InputQueueEnd, EndMetWithTheLastLineIsWaitingUntilRead) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const std::string text = "go infinite\n(";
   ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ::close(fds[1]);
-  quenfel::shell::LineReader r(fds[0], true);
+  quenfel::shell::InputQueue r(fds[0], true, nullptr);
   std::vector<std::string_view> tokens;
   ASSERT_TRUE(r.read_command(tokens));
   ASSERT_TRUE(r.read_command(tokens));
   ASSERT_EQ(tokens.size(), 1u);
   EXPECT_EQ(tokens[0], "(");
+  for (int i = 0; i < 5000 && !r.input_waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(r.input_waiting());
   EXPECT_FALSE(r.read_command(tokens));
   EXPECT_FALSE(r.input_waiting());

@@ -27,7 +27,7 @@ template <class B> struct Harness {
   shell::Engine<B> engine;
   std::FILE* out = std::tmpfile();
   int fds[2];
-  std::unique_ptr<shell::LineReader> input;
+  std::unique_ptr<shell::InputQueue> input;
 
   Harness() {
     static const bool ready = [] {
@@ -36,7 +36,7 @@ template <class B> struct Harness {
     }();
     (void)ready;
     EXPECT_EQ(::pipe(fds), 0);
-    input = std::make_unique<shell::LineReader>(fds[0], true);
+    input = std::make_unique<shell::InputQueue>(fds[0], true, out);
     shell::startup(engine, *input, out);
   }
   ~Harness() {

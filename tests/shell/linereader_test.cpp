@@ -5,7 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -13,9 +16,10 @@
 
 namespace {
 
+using quenfel::shell::InputQueue;
 using quenfel::shell::LineReader;
 
-std::vector<std::string> tokens_of(LineReader& r, bool* ok = nullptr) {
+std::vector<std::string> tokens_of(quenfel::CommandInput& r, bool* ok = nullptr) {
   std::vector<std::string_view> views;
   bool got = r.read_command(views);
   if (ok) *ok = got;
@@ -81,50 +85,139 @@ TEST(LineReader, TokensAreNulTerminatedAndTextAfterNulIsIgnored) {
   EXPECT_EQ(tokens_of(r), (std::vector<std::string>{"x"}));
 }
 
-TEST(LineReader, BufferedLineCountsAsWaitingThoughThePipeIsEmpty) {
-  Pipe p;
-  ASSERT_EQ(::write(p.fds[1], "go infinite\nstop\n", 17), 17);
-  LineReader r(p.fds[0]);
-  EXPECT_TRUE(r.input_waiting());
-  EXPECT_EQ(tokens_of(r), (std::vector<std::string>{"go", "infinite"}));
-  // "stop" now sits in the reader's buffer, not in the pipe.
-  EXPECT_TRUE(r.input_waiting());
-  EXPECT_EQ(tokens_of(r), (std::vector<std::string>{"stop"}));
-  EXPECT_FALSE(r.input_waiting());  // writer still open, nothing sent
-  ASSERT_EQ(::write(p.fds[1], "quit\n", 5), 5);
-  EXPECT_TRUE(r.input_waiting());
-  p.close_writer();
-  EXPECT_EQ(tokens_of(r), (std::vector<std::string>{"quit"}));
-  EXPECT_TRUE(r.input_waiting());  // the end of input is waiting to be read
-  bool ok = true;
-  tokens_of(r, &ok);
-  EXPECT_FALSE(ok);
-  EXPECT_FALSE(r.input_waiting());
+// Waits (a bounded time) until the queue says input waits.
+bool becomes_waiting(InputQueue& q) {
+  for (int i = 0; i < 5000 && !q.input_waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return q.input_waiting();
 }
 
-TEST(LineReader, OverlongLinesComeInPiecesOf131071Characters) {
-  const std::size_t M = 131071;
-  std::string data(2 * M + M / 2, 'a');
-  data[M - 1] = ' ';  // the first piece ends in a separator, the second piece starts mid-token
-  data += "\nisready\n";
-  // exactly one piece's worth of characters and then a newline: one piece, then an empty rest
-  data += std::string(M, 'b') + "\n" + "uci\n";
+TEST(InputQueue, QueuedLinesAndTheEndAreWaitingUntilRead) {
+  Pipe p;
+  ASSERT_EQ(::write(p.fds[1], "go infinite\nstop\n", 17), 17);
+  InputQueue q(p.fds[0], false, nullptr);
+  EXPECT_TRUE(becomes_waiting(q));
+  EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"go", "infinite"}));
+  EXPECT_TRUE(becomes_waiting(q));
+  EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"stop"}));
+  EXPECT_FALSE(q.input_waiting());  // writer still open, nothing sent
+  ASSERT_EQ(::write(p.fds[1], "quit\n(", 6), 6);
+  EXPECT_TRUE(becomes_waiting(q));
+  p.close_writer();
+  EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"quit"}));
+  EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"("}));  // the last line needs no newline
+  EXPECT_TRUE(becomes_waiting(q));  // the end of input waits to be read
+  bool ok = true;
+  tokens_of(q, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(q.input_waiting());
+  tokens_of(q, &ok);
+  EXPECT_FALSE(ok);  // the end stays the end
+}
+
+// Nobody reads: the queue fills to its bound and the writer then waits, as on a full pipe.
+TEST(InputQueue, HoldsABoundedAmountOfInput) {
+  const std::string line = std::string(999, 'x') + "\n";
+  const std::size_t count = 16384;  // 16 MB
+  Pipe p;
+  std::atomic<std::size_t> written{0};
+  std::thread writer([&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (::write(p.fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+      written.store((i + 1) * line.size());
+    }
+    p.close_writer();
+  });
+  {
+    InputQueue q(p.fds[0], false, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(written.load(), std::size_t{4} << 20);
+    std::size_t lines = 0;
+    bool ok = true;
+    for (;;) {
+      auto t = tokens_of(q, &ok);
+      if (!ok) break;
+      ASSERT_EQ(t.size(), 1u);
+      ASSERT_EQ(t[0].size(), 999u);
+      ++lines;
+    }
+    EXPECT_EQ(lines, count);
+  }
+  writer.join();
+}
+
+// A line of more than 131071 characters is dropped whole, wherever it is cut; the lines
+// around it are read as they are.
+TEST(LineReader, LinesLongerThan131071CharactersAreDroppedWhole) {
+  const std::size_t M = LineReader::MAX_LINE;
+  std::string spaced;  // tokens of 5 characters: a separator falls on every cut a reader could make
+  while (spaced.size() < 3 * M) spaced += " e2e4";
+  const std::string lines[] = {
+      std::string(M, 'a'),      // fits exactly
+      std::string(M + 1, 'b'),  // one too many
+      "isready",
+      spaced,
+      [&] {  // the carriage return counts
+        std::string l(M + 1, 'c');
+        l.back() = '\r';
+        return l;
+      }(),
+      std::string(5 * M, 'd'),
+      "uci",
+      std::string(M + 7, 'e'),  // the last line, without a newline
+  };
+  std::string data;
+  for (const auto& l : lines) data += l + "\n";
+  data.pop_back();
   Pipe p;
   p.write_all(data, true);
   LineReader r(p.fds[0]);
   std::string_view line;
-  ASSERT_TRUE(r.read_line(line));
-  EXPECT_EQ(line.size(), M);
-  ASSERT_TRUE(r.read_line(line));
-  EXPECT_EQ(line.size(), M);
-  ASSERT_TRUE(r.read_line(line));
-  EXPECT_EQ(line.size(), M / 2);
-  EXPECT_EQ(tokens_of(r), (std::vector<std::string>{"isready"}));
-  ASSERT_TRUE(r.read_line(line));
-  EXPECT_EQ(line.size(), M);
-  std::vector<std::string> t;
-  do t = tokens_of(r); while (t.empty() && !r.at_end());
-  EXPECT_EQ(t, (std::vector<std::string>{"uci"}));
+  std::uint64_t dropped = 0;
+  for (const auto& l : lines) {
+    const bool fits = l.size() <= M;
+    ASSERT_EQ(r.next_line(line, dropped), fits ? LineReader::Read::LINE : LineReader::Read::TOO_LONG) << l.size();
+    if (fits)
+      EXPECT_EQ(line, l);
+    else
+      EXPECT_EQ(dropped, l.size());
+  }
+  EXPECT_EQ(r.next_line(line, dropped), LineReader::Read::END);
+}
+
+// Both readers report a dropped line once, where it is taken, and hand it on as a line
+// without tokens: a file's reader and the queue on a pipe.
+TEST(LineReader, DroppedLinesAreReportedOnceByTheirReader) {
+  const std::string data = "isready\n" + std::string(200000, 'x') + "\nuci\n";
+  char path[] = "/tmp/quenfel_longline_XXXXXX";
+  int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ::close(fd);
+  for (bool queued : {false, true}) {
+    std::FILE* notices = std::tmpfile();
+    ASSERT_NE(notices, nullptr);
+    Pipe p;
+    std::unique_ptr<quenfel::CommandInput> input;
+    if (queued) {
+      p.write_all(data, true);
+      input = std::make_unique<InputQueue>(p.fds[0], false, notices);
+    } else {
+      input = LineReader::open_file(path, notices);
+    }
+    ASSERT_TRUE(input);
+    std::vector<std::vector<std::string>> seen;
+    std::vector<std::string_view> t;
+    while (input->read_command(t)) seen.emplace_back(t.begin(), t.end());
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"isready"}, {}, {"uci"}})) << queued;
+    input.reset();
+    std::rewind(notices);
+    char text[256] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, notices);
+    EXPECT_EQ(n, std::strlen(text));
+    EXPECT_STREQ(text, "info string input line of 200000 characters ignored, a line holds at most 131071\n") << queued;
+    std::fclose(notices);
+  }
+  ::unlink(path);
 }
 
 TEST(LineReader, ManyTokensAndLongTokens) {
@@ -154,7 +247,7 @@ TEST(LineReader, RegularFilesAndFilesThatCannotBeRead) {
     EXPECT_TRUE(r->input_waiting());
     EXPECT_EQ(tokens_of(*r), (std::vector<std::string>{"isready"}));
     EXPECT_EQ(tokens_of(*r), (std::vector<std::string>{"quit"}));
-    EXPECT_TRUE(r->input_waiting());  // a regular file always polls readable
+    EXPECT_TRUE(r->input_waiting());  // a file's read never waits
     bool ok = true;
     tokens_of(*r, &ok);
     EXPECT_FALSE(ok);

@@ -25,7 +25,7 @@ struct InProcessEngine {
   shell::Engine<Board> engine;
   std::FILE* out = std::tmpfile();
   int fds[2] = {-1, -1};
-  std::unique_ptr<shell::LineReader> input;
+  std::unique_ptr<shell::InputQueue> input;
   bool down = false;
 
   InProcessEngine() {
@@ -35,7 +35,7 @@ struct InProcessEngine {
     }();
     (void)ready;
     EXPECT_EQ(::pipe(fds), 0);
-    input = std::make_unique<shell::LineReader>(fds[0], true);
+    input = std::make_unique<shell::InputQueue>(fds[0], true, nullptr);
     shell::startup(engine, *input, out);
     // A hang is a failure, not a stuck suite.
     ::alarm(120);

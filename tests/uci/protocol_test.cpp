@@ -117,28 +117,52 @@ TEST(Protocol, BlanksTabsAndLineEndsSeparateTokens) {
   EXPECT_EQ(uci(e), banner("32", "1", "1", "true"));
 }
 
+std::string dropped(std::size_t length) {
+  return "info string input line of " + std::to_string(length) + " characters ignored, a line holds at most 131071";
+}
+
 TEST(Protocol, HugeLinesAndTokenCountsAreSurvived) {
   EngineProcess e;
-  e.send(std::string(3 << 20, 'x'));  // pieces of 131071 characters, each an unknown command
+  e.send(std::string(3 << 20, 'x'));
   std::string many = "setoption";
   for (int i = 0; i < 200000; ++i) many += " name";
   e.send(many);
   e.send("isready " + std::string(1 << 16, 'y'));
-  EXPECT_EQ(e.sync(30000), Lines{});
+  EXPECT_EQ(e.sync(30000), (Lines{dropped(3 << 20), dropped(many.size())}));
   EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));
 }
 
-// A line is read in pieces of 131071 characters, each a line of its own: a command that
-// starts exactly at a piece boundary is executed, one that straddles it is not.
-TEST(Protocol, OverlongLinesAreReadInPiecesOf131071Characters) {
+// A line of more than 131071 characters is dropped whole with one line that says so, and
+// the engine keeps its state: here a position with the one legal move a1b2. The move lists
+// are legal to their end; in the second the 131072nd character is a blank, so a reader
+// that cut the line there would find a whole position command in front of the cut.
+TEST(Protocol, LinesLongerThan131071CharactersAreDroppedWhole) {
+  const std::string shuffle[] = {" g1f3", " g8f6", " f3g1", " f6g8"};
+  auto moves = [&](std::string line, std::size_t length) {
+    for (std::size_t i = 0; line.size() < length; ++i) line += shuffle[i % 4];
+    return line;
+  };
+  const std::string long_line = moves("position startpos moves", 131073);
+  const std::string cut_on_blank = moves("position startpos moves   ", 131081);
+  ASSERT_EQ(long_line.size(), 131073u);
+  ASSERT_EQ(cut_on_blank[131071], ' ');
   for (const char* program : {"quenfel32", "quenfel64"}) {
     EngineProcess e("", program);
-    e.send(std::string(131070, 'x') + "isready");  // "x...xi" and "sready"
-    e.send(std::string(131071, 'x') + "isready");
-    e.send(std::string(2 * 131071, 'x') + "isready");
+    e.send("position fen k7/8/8/8/8/8/1q6/K7 w - - 0 1");
+    for (const std::string& line : {long_line, cut_on_blank}) {
+      e.send(line);
+      e.send("go depth 1");
+      Lines said;  // the info strings and the best move; the search's own line may come between
+      for (const auto& l : e.read_until("bestmove"))
+        if (l.rfind("info string", 0) == 0 || l.rfind("bestmove", 0) == 0) said.push_back(l);
+      EXPECT_EQ(said, (Lines{dropped(line.size()), "bestmove a1b2"})) << program;
+    }
+    // The longest line that is read, and one character more.
+    e.send("isready" + std::string(131071 - 7, ' '));
+    e.send("isready" + std::string(131072 - 7, ' '));
     EXPECT_EQ(e.read_line(), "readyok") << program;
-    EXPECT_EQ(e.read_line(), "readyok") << program;
-    EXPECT_EQ(e.sync(), Lines{}) << program;
+    EXPECT_EQ(e.sync(), Lines{dropped(131072)}) << program;
+    EXPECT_EQ(e.error_output(), "") << program;
   }
 }
 

@@ -100,9 +100,10 @@ inline int lsb(Bitboard b) { return __builtin_ctzll(b); }
 // The number of squares of a set. The default build targets every x86-64, where the
 // compiler's builtin is a library call (the popcnt instruction is not in the base set);
 // there the bit fields are summed in place, in pairs, nibbles and bytes, a dozen inline
-// instructions. A build for a processor with popcnt uses the instruction.
+// instructions. A build for a processor with popcnt uses the instruction, and so does every
+// aarch64 build (its base set counts bits).
 constexpr int popcount(Bitboard b) {
-#ifdef __POPCNT__
+#if defined(__POPCNT__) || defined(__aarch64__)
   return __builtin_popcountll(b);
 #else
   b -= (b >> 1) & 0x5555555555555555ull;
@@ -131,8 +132,10 @@ inline int pop_lsb(Bitboard& b) {
 #define QUENFEL_NO_CLONES
 #endif
 #endif
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__POPCNT__) && defined(__has_attribute) && \
-    !defined(QUENFEL_NO_CLONES)
+// Only for x86-64 ELF programs on the GNU C library, whose loader runs the chooser (an
+// indirect function); MinGW, aarch64 and other C libraries get the portable form.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GLIBC__) && !defined(__POPCNT__) && \
+    defined(__has_attribute) && !defined(QUENFEL_NO_CLONES)
 #if __has_attribute(target_clones) && defined(__clang__)
 #define QUENFEL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #elif __has_attribute(target_clones)
