@@ -23,8 +23,9 @@ cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan -j"$jobs" --output-on-failure -LE slow
 
 # ThreadSanitizer on the threaded tests: the helper threads (label "threads"), the UCI
-# searches and the search's own thread test. A race anywhere, in a test or in an engine it
-# starts, leaves a report file and fails the run.
+# searches, go nodes with helpers (each helper reads the others' counts) and the search's
+# own thread test. A race anywhere, in a test or in an engine it starts, leaves a report
+# file and fails the run.
 cmake -S . -B build-tsan -DQUENFEL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUENFEL_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target quenfel32 quenfel64 test_threads test_uci test_search
 tsan=()
@@ -39,7 +40,7 @@ mkdir -p build-tsan/tsan-reports
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$PWD/build-tsan/tsan-reports/report"
 status=0
 ${tsan[@]+"${tsan[@]}"} ctest --test-dir build-tsan -j"$jobs" --output-on-failure -L threads || status=1
-${tsan[@]+"${tsan[@]}"} ctest --test-dir build-tsan -j"$jobs" --output-on-failure -R '^(Search|Threads)\.' || status=1
+${tsan[@]+"${tsan[@]}"} ctest --test-dir build-tsan -j"$jobs" --output-on-failure -R '^(Search|Threads)\.|^GoLimits\.NodesCountsEveryThread$' || status=1
 if compgen -G "build-tsan/tsan-reports/report.*" > /dev/null; then
   cat build-tsan/tsan-reports/report.*
   status=1
