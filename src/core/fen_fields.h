@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "core/notation.h"
 #include "core/setup_text.h"
 #include "core/types.h"
 
@@ -219,10 +220,7 @@ template <class Position> int drop_contradicted_castling(Position& pos, const ch
 constexpr bool read_en_passant(const char* field, int& file, int& rank) {
   file = rank = -1;
   if (field[0] == '-' && field[1] == '\0') return true;
-  if (field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8' || field[2] != '\0') return false;
-  file = field[0] - 'a';
-  rank = field[1] - '1';
-  return true;
+  return notation::read_square(field, file, rank);
 }
 
 // Clocks above this read as this: every clock above 100 already means a draw, and the

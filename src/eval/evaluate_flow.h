@@ -190,13 +190,4 @@ constexpr bool king_escorts(int distance_to_pawn, int distance_to_promotion, boo
   return distance_to_pawn <= 1 && distance_to_promotion <= 1 && escort_ok;
 }
 
-// The good-capture test on the move's fields: an underpromotion is never good; a capture
-// that promotes, or that takes at least the mover's value, is good at once; anything else
-// when the exchange is not lost.
-template <class See> inline bool capture_ok_rule(int moving_type, int captured, int promotion, See&& see) {
-  if (promotion != 0 && promotion != QUEEN) return false;
-  if ((captured != 0 && promotion != 0) || SeeValue[captured] >= SeeValue[moving_type]) return true;
-  return see() >= 0;
-}
-
 }  // namespace quenfel::eval

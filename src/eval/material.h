@@ -3,6 +3,7 @@
 // a side. Both work on counts and on normalised (file, rank) coordinates, so each board
 // only gathers its inputs and stores the result in its own table entry.
 #pragma once
+#include "core/types.h"
 
 namespace quenfel::eval {
 
@@ -69,5 +70,38 @@ struct CanWinInput {
 
 // WHITE_MAY_WIN | BLACK_MAY_WIN = no knowledge, 0 = dead draw.
 int can_win_rules(const CanWinInput& in);
+
+// ---- The inputs gathered from a board's position ---------------------------------------------
+// Both boards keep the same counts in their side blocks; they differ in how a square maps to
+// (file, rank) and where the square of a side's only pawn or bishop is found, which each
+// board passes in.
+
+template <class SideBlock> SideCounts counts_of(const SideBlock& s) {
+  return SideCounts{s.pawnCount, s.knightCount, s.bishopCount, s.rookCount, s.queenCount};
+}
+
+// The material entry of a position, keyed by its material key.
+template <class Position, class Entry> void fill_material(const Position& pos, Entry& entry) {
+  store_material(entry, compute_material(counts_of(pos.white), counts_of(pos.black)));
+  entry.set_key(pos.materialKey);
+}
+
+// can_win over a position: coord(square) is its Coord; only_pawn(side) and only_bishop(side)
+// the square of that side's one pawn or bishop.
+template <class Position, class CoordOf, class OnlyPawn, class OnlyBishop>
+int can_win_of(const Position& pos, CoordOf coord, OnlyPawn only_pawn, OnlyBishop only_bishop) {
+  if (pos.white.officerCount >= 3 || pos.black.officerCount >= 3) return WHITE_MAY_WIN | BLACK_MAY_WIN;
+  CanWinInput in;
+  in.white = counts_of(pos.white);
+  in.black = counts_of(pos.black);
+  in.white_king = coord(pos.white.kingSquare);
+  in.black_king = coord(pos.black.kingSquare);
+  if (pos.white.pawnCount == 1) in.white_pawn = coord(only_pawn(pos.white));
+  if (pos.black.pawnCount == 1) in.black_pawn = coord(only_pawn(pos.black));
+  if (pos.white.bishopCount == 1) in.white_bishop = coord(only_bishop(pos.white));
+  if (pos.black.bishopCount == 1) in.black_bishop = coord(only_bishop(pos.black));
+  in.white_to_move = pos.sideToMove == WHITE;
+  return can_win_rules(in);
+}
 
 }  // namespace quenfel::eval

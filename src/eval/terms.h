@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 
+#include "core/types.h"
 #include "eval/tables.h"
 
 namespace quenfel::eval {
@@ -20,6 +21,41 @@ constexpr int ISOLATED_MG = -10, ISOLATED_EG = -20;
 constexpr int BACKWARD_OPEN_MG = -16, BACKWARD_OPEN_EG = -10;
 constexpr int BACKWARD_MG = -8, BACKWARD_EG = -10;
 constexpr int PASSED_EG = 20;  // the middlegame part comes from PassedMg
+
+// What the pawn structure rules find of one pawn; each board finds it its own way.
+struct PawnFacts {
+  bool doubled;    // an own pawn behind it on its file
+  bool isolated;   // no own pawn on an adjacent file
+  bool backward;   // not isolated, and no own pawn can guard it or the squares it advances to
+  bool open;       // no pawn in front of it on its file
+  bool passed;     // open, and no enemy pawn guards a square of its way
+  bool candidate;  // open, not passed, with as many guards of its way as enemy sentries
+};
+
+// Adds the structure terms of a pawn of Us on s to mg / eg (White's point of view); the
+// middlegame term of a passer and both terms of a candidate come from the board's square
+// tables (PassedMg, CandidateMg, CandidateEg).
+template <int Us, class SquareTable>
+inline void add_pawn_terms(const PawnFacts& p, int s, const SquareTable& passed_mg, const SquareTable& candidate_mg,
+                           const SquareTable& candidate_eg, int& mg, int& eg) {
+  constexpr int Sign = Us == WHITE ? 1 : -1;
+  if (p.doubled) mg += Sign * DOUBLED_MG, eg += Sign * DOUBLED_EG;
+  if (p.isolated) {
+    if (p.open) mg += Sign * ISOLATED_OPEN_MG, eg += Sign * ISOLATED_OPEN_EG;
+    else mg += Sign * ISOLATED_MG, eg += Sign * ISOLATED_EG;
+  } else if (p.backward) {
+    if (p.open) mg += Sign * BACKWARD_OPEN_MG, eg += Sign * BACKWARD_OPEN_EG;
+    else mg += Sign * BACKWARD_MG, eg += Sign * BACKWARD_EG;
+  }
+  if (p.passed) {
+    mg += Sign * passed_mg.template of<Us>()[s];
+    eg += Sign * PASSED_EG;
+  }
+  if (p.candidate) {
+    mg += Sign * candidate_mg.template of<Us>()[s];
+    eg += Sign * candidate_eg.template of<Us>()[s];
+  }
+}
 
 // ---- Mobility: bonus per square above the centre count ------------------------------------
 constexpr int KNIGHT_MOB_CENTRE = 4, KNIGHT_MOB_MG = 4, KNIGHT_MOB_EG = 4;

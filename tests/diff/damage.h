@@ -1,6 +1,7 @@
 // Positions from outside judged by both boards: the same FENs accepted (read_fen and
-// position_problem), the same castling and en-passant rights dropped, and the positions both
-// accept generating the same moves; FENs of random games damaged at random. Header only.
+// position_problem) with the same texts, the same castling and en-passant rights dropped,
+// and the positions both accept generating the same moves; FENs of random games damaged at
+// random. Header only.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,47 +10,58 @@
 namespace quenfel::diffgen {
 
 struct Verdict {
-  bool read_ok;
   bool accepted;  // read and no problem
-  int dropped;
+  // Every text the engine prints for it: why it is rejected, or each field and right dropped.
+  std::string said;
   int counters[64];
   int ep;  // bitboard numbering, 64 = none
 };
 
-inline Verdict judge(mb::Position& pos, const std::string& fen) {
+// What one board says of a FEN, as the position command takes it.
+template <class Position> Verdict say(Position& pos, const std::string& fen) {
   Verdict v{};
-  v.read_ok = read(pos, fen);
-  v.accepted = v.read_ok && mb::position_problem(pos) == nullptr;
-  if (!v.accepted) return v;
+  const testing::FenText f(fen);
+  fen_fields::FenReport report;
+  if (!read_fen(pos, f.placement.c_str(), f.side.c_str(), f.castling.c_str(), f.en_passant.c_str(), nullptr, report)) {
+    v.said = report.rejected;
+    return v;
+  }
+  if (const char* problem = position_problem(pos)) {
+    v.said = problem;
+    return v;
+  }
+  v.accepted = true;
+  for (int i = 0; i < report.dropped_count; ++i) v.said += std::string(report.dropped[i]) + "; ";
   const char* notes[5];
-  v.dropped = mb::drop_impossible_rights(pos, notes);
+  const int n = drop_impossible_rights(pos, notes);
+  for (int i = 0; i < n; ++i) v.said += std::string(notes[i]) + "; ";
+  return v;
+}
+
+inline Verdict judge(mb::Position& pos, const std::string& fen) {
+  Verdict v = say(pos, fen);
+  if (!v.accepted) return v;
   for (int s = 0; s < 64; ++s) v.counters[s] = pos.castleCounter[to_mailbox_square(s)];
   v.ep = pos.epSquare ? to_bitboard_square(pos.epSquare) : 64;
   return v;
 }
 inline Verdict judge(bb::Position& pos, const std::string& fen) {
-  Verdict v{};
-  v.read_ok = read(pos, fen);
-  v.accepted = v.read_ok && bb::position_problem(pos) == nullptr;
+  Verdict v = say(pos, fen);
   if (!v.accepted) return v;
-  const char* notes[5];
-  v.dropped = bb::drop_impossible_rights(pos, notes);
   for (int s = 0; s < 64; ++s) v.counters[s] = pos.castleCounter[s];
   v.ep = pos.epSquare;
   return v;
 }
 
-// Judges one FEN on both boards; compares the moves when both accept it. Returns whether
-// both accepted it.
+// Judges one FEN on both boards: the same texts for it, the same rights dropped, and the
+// same moves when both accept it. Returns whether both accepted it.
 inline bool compare_fen(const std::string& fen, Counts& n) {
   auto m = std::make_unique<mb::Position>();
   auto b = std::make_unique<bb::Position>();
   const Verdict mv = judge(*m, fen), bv = judge(*b, fen);
-  // The mailbox reader refuses more than 16 pieces of a kind, which the bitboard one reads
-  // and then rejects as unreachable material; both end with the FEN rejected.
-  EXPECT_EQ(mv.accepted, bv.accepted) << fen << " (read " << mv.read_ok << " " << bv.read_ok << ")";
+  EXPECT_EQ(mv.accepted, bv.accepted) << fen;
+  EXPECT_EQ(mv.said, bv.said) << fen;
   if (!mv.accepted || !bv.accepted) return false;
-  EXPECT_EQ(mv.dropped, bv.dropped) << fen;
   EXPECT_TRUE(std::equal(mv.counters, mv.counters + 64, bv.counters)) << "castling counters after the drops: " << fen;
   EXPECT_EQ(mv.ep, bv.ep) << fen;
   if (m->sideToMove == WHITE) compare_position<WHITE>(*m, *b, n, false);

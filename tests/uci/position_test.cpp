@@ -205,6 +205,65 @@ TEST_P(FenFields, PlacementWithADigitOutsideOneToEightIsRejected) {
   }
 }
 
+// Every fault of a FEN has one text, the same from both programs: the line that rejects a
+// FEN names the first fault in the order placement, side, kings, pawns on the back ranks,
+// material, check (a rejected FEN leaves the previous position); the lines that correct one
+// name each field or right dropped.
+TEST_P(FenFields, EachFaultHasOneText) {
+  const std::string REJECTED = "info string fen rejected: ";
+  const std::string CORRECTED = "info string fen corrected: ";
+  const std::string PLACEMENT =
+      REJECTED + "the placement is not eight ranks of eight squares, or has more than 16 pieces of a kind";
+  const std::string WHITE_KINGS = REJECTED + "White must have exactly one king";
+  struct Case {
+    const char* fen;
+    std::vector<std::string> lines;  // the info strings, in order
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3/8 w - -", {PLACEMENT}},
+      {"4k3/8/8/8/8/8/8/4K3 w - - moves", {}},
+      {"4k3/8/8/8/8/8/8/4K2 x - -", {PLACEMENT}},                // before the side
+      {"QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/k6K w - -", {PLACEMENT}},   // seventeen of a kind, before the material
+      {"4k3/8/8/8/8/8/8/4K3 white - -", {REJECTED + "the side to move is neither w nor b"}},
+      {"4k3/8/8/8/8/8/8/P7 w - -", {WHITE_KINGS}},                // before the pawn on the first rank
+      {"8/8/8/8/8/8/8/8 w - -", {WHITE_KINGS}},
+      {"4k3/8/8/8/8/8/8/3KK3 w - -", {WHITE_KINGS}},
+      {"P7/8/8/8/8/8/8/4K3 w - -", {REJECTED + "Black must have exactly one king"}},
+      {"4k3/8/8/8/8/8/8/p3K3 b - -", {REJECTED + "pawn on the first or last rank"}},
+      {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - -", {REJECTED + "White has more pieces than a game can reach"}},
+      {"4k3/pppppppp/p7/8/8/8/8/4K3 w - -", {REJECTED + "Black has more pieces than a game can reach"}},
+      {"4k3/4R3/8/8/8/8/8/4K3 w - -", {REJECTED + "the side not to move is in check"}},
+      {"4k3/8/8/8/8/8/8/4K3 w -",
+       {REJECTED + "a FEN needs at least four fields: placement, side to move, castling, en passant"}},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkx -",
+       {CORRECTED + "castling field dropped: it holds other characters than K, Q, k, q or -"}},
+      {"4k3/8/8/8/8/8/8/4K3 w - e33", {CORRECTED + "en-passant field dropped: it is neither - nor a square"}},
+      {"4k3/8/8/8/8/8/8/4K3 w Kz z9",
+       {CORRECTED + "castling field dropped: it holds other characters than K, Q, k, q or -",
+        CORRECTED + "en-passant field dropped: it is neither - nor a square"}},
+      {"r3k3/8/8/8/8/8/8/4K2R w KQkq -",
+       {CORRECTED + "castling right Q dropped: king or rook not on its home square",
+        CORRECTED + "castling right k dropped: king or rook not on its home square"}},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - e3", {CORRECTED + "en-passant square dropped: no pawn can be taken there"}},
+      {"4k3/3n4/8/3pP3/8/8/8/4K3 w - d6",
+       {CORRECTED + "en-passant square dropped: the double step that would have made it was not possible"}},
+      {"4k3/8/8/8/8/8/8/R3K3 w Kq e6",
+       {CORRECTED + "castling right K dropped: king or rook not on its home square",
+        CORRECTED + "castling right q dropped: king or rook not on its home square",
+        CORRECTED + "en-passant square dropped: no pawn can be taken there"}},
+  };
+  for (const Case& c : cases) {
+    Answer a = play(e, std::string(BLACK_TO_MOVE) + "\nposition fen " + c.fen);
+    Lines said;
+    for (const auto& l : a.before)
+      if (l.rfind("info string ", 0) == 0) said.push_back(l);
+    EXPECT_EQ(said, c.lines) << c.fen;
+    if (!c.lines.empty() && c.lines[0].rfind(REJECTED, 0) == 0) {
+      EXPECT_EQ(legal_move_texts("startpos", AFTER_E4).count(a.move), 1u) << c.fen << " played " << a.move;
+    }
+  }
+}
+
 // A FEN is at least its placement, side, castling and en-passant fields (the tokens up to
 // "moves"): with fewer it is rejected with one line and the previous position stays.
 TEST_P(FenFields, FewerThanFourFieldsRejectTheFen) {

@@ -483,8 +483,8 @@ TEST(Search, InfoLinesFromDepthSixAndTheirFormats) {
 }
 
 // Every search that has a move prints a line with its score and pv before bestmove, also
-// when it ends before iteration 6, where the reports begin; the line's pv starts with the
-// best move. A search that reaches iteration 6 says nothing before it.
+// when it ends before iteration 6, where the reports begin; the last such line's pv starts
+// with the best move. A search that reaches iteration 6 says nothing before it.
 TEST(Search, EverySearchPrintsALineWithAScore) {
   struct Case { const char* position; const char* go; const char* then; const char* unit; };
   const Case cases[] = {
@@ -497,6 +497,7 @@ TEST(Search, EverySearchPrintsALineWithAScore) {
       // One legal move: the search stops at depth 4.
       {"position fen 8/5R2/4n2p/4b1p1/2p1k3/2P2P1P/3K2P1/8 b - - 0 48", "go wtime 60000 btime 60000", nullptr, "cp"},
       {"position startpos", "go infinite", "stop", "cp"},  // stopped at once
+      {"position startpos moves g1f3", "go depth 7", nullptr, "cp"},  // past the silent iterations
       {"position startpos moves e2e4", "go ponder wtime 100 btime 100", "ponderhit", "cp"},  // then no time left
   };
   for (const char* program : {"quenfel32", "quenfel64"}) {
@@ -511,8 +512,17 @@ TEST(Search, EverySearchPrintsALineWithAScore) {
       const Lines lines = e.read_until("bestmove", 20000, &complete);
       ASSERT_TRUE(complete) << what;
       ASSERT_GE(lines.size(), 2u) << what;
-      const std::string& last = lines[lines.size() - 2];
+      // The last line with a score; after it only the end of an iteration may be reported (a
+      // search stopped in iteration 6 or later has printed its lines as it went).
+      std::size_t at = lines.size() - 2;
       std::vector<long long> n;
+      while (at > 0 && !score_line(lines[at], q64, &n)) {
+        EXPECT_TRUE(matches(lines[at], "info depth %u time %u nodes %u nps %u") || matches(lines[at], "info depth %u") ||
+                    lines[at].find(" currmove ") != std::string::npos)
+            << what << ": " << lines[at];
+        --at;
+      }
+      const std::string& last = lines[at];
       ASSERT_TRUE(score_line(last, q64, &n)) << what << ": " << last;
       EXPECT_NE(last.find(std::string(" score ") + c.unit + " "), std::string::npos) << what << ": " << last;
       EXPECT_EQ(pv_move(last), word(lines.back(), 1)) << what << ": " << last;

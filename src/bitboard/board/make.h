@@ -230,16 +230,9 @@ template <int Us> inline void unmake_move(Position& pos, const UndoRecord& undo,
   }
 }
 
-// The full key after an ordinary move (castling, en passant and promotions read as plain
-// moves; the en-passant key of a double step left out): where the search prefetches the
-// child's table bucket. Exact for every other move.
+// The full key after an ordinary move, where the search prefetches (core/keys.h).
 template <int Us> inline Key key_after(const Position& pos, Move m) {
-  constexpr int ZU = Us == WHITE ? 0 : 6;
-  constexpr int ZT = 6 - ZU;
-  const int f = from_sq(m), t = to_sq(m), type = moving_type(m);
-  Key k = full_key(pos) ^ ZobristSide ^ ZobristPiece[ZU + type - 1][f] ^ ZobristPiece[ZU + type - 1][t];
-  if (const int cap = captured_code(m)) k ^= ZobristPiece[ZT + (cap & 7) - 1][t];
-  return k;
+  return keys::after_move<Us>(full_key(pos), ZobristSide, ZobristPiece, m);
 }
 
 }  // namespace quenfel::bitboard

@@ -1,7 +1,6 @@
 #include "bitboard/board/position.h"
 
 #include <cstddef>
-#include <cstring>
 #include <initializer_list>
 
 #include "core/random.h"
@@ -126,12 +125,7 @@ template void make_null_move<BLACK>(Position&, NullUndo&);
 template void unmake_null_move<WHITE>(Position&, const NullUndo&);
 template void unmake_null_move<BLACK>(Position&, const NullUndo&);
 
-void trim_history(Position& pos, int keep) {
-  if (keep < 0) keep = 0;
-  if (pos.ply <= keep) return;
-  std::memmove(pos.keyHistory, pos.keyHistory + (pos.ply - keep), sizeof(Key) * keep);
-  pos.ply = keep;
-}
+void trim_history(Position& pos, int keep) { keys::trim_history(pos, keep); }
 
 // The piece on the origin (0 for an empty square) and the destination. Move 0 names a1 as
 // both squares; it gets entry 0 whatever stands on a1, as on the mailbox board, where its

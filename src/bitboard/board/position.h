@@ -4,49 +4,29 @@
 #include <cstdint>
 
 #include "bitboard/board/tables.h"
+#include "core/keys.h"
+#include "core/move_word.h"
 #include "core/types.h"
 
 namespace quenfel::bitboard {
 
-// Move word: to bits 0-5, from 6-11, moving type 12-14, captured code 15-19,
-// promotion type 20-22, special (castling, en passant) bit 23, and for a Chess960 castling
-// the file of its rook + 1 in bits 24-27 (0 on every other move: the rook of a standard
-// castling stands in the corner). 0 is no move. A castling is a king move to g1 or c1
-// (g8, c8) from wherever the king starts, so in Chess960 its origin may be its target.
+// The move word (core/move_word.h) with squares of 6 bits: to bits 0-5, from 6-11, moving
+// type 12-14, captured code 15-19, promotion type 20-22, special bit 23, a Chess960
+// castling's rook file + 1 in bits 24-27.
 enum class Move : std::uint32_t {};
+constexpr Squares board_squares(Move) { return {}; }
+using move_word::raw, move_word::to_sq, move_word::from_sq, move_word::moving_type, move_word::captured_code,
+    move_word::promotion_type, move_word::is_special, move_word::is_capture, move_word::is_tactical,
+    move_word::is_unusual, move_word::castling_rook_from, move_word::castling_rook_to, move_word::castling_rook_file,
+    move_word::preorder_key;
 constexpr Move NO_MOVE = Move(0);
-constexpr std::uint32_t MOVE_SPECIAL = 1u << 23;
-
-constexpr std::uint32_t raw(Move m) { return static_cast<std::uint32_t>(m); }
-constexpr int to_sq(Move m) { return raw(m) & 63; }
-constexpr int from_sq(Move m) { return (raw(m) >> 6) & 63; }
-constexpr int moving_type(Move m) { return (raw(m) >> 12) & 7; }
-constexpr int captured_code(Move m) { return (raw(m) >> 15) & 31; }
-constexpr int promotion_type(Move m) { return (raw(m) >> 20) & 7; }
-constexpr bool is_special(Move m) { return (raw(m) & MOVE_SPECIAL) != 0; }
-constexpr bool is_capture(Move m) { return captured_code(m) != 0; }
-// A capture or a promotion (bits 15-22).
-constexpr bool is_tactical(Move m) { return (raw(m) & 0x007f8000u) != 0; }
-// Promotion, castling or en passant (bits 20-23).
-constexpr bool is_unusual(Move m) { return (raw(m) & 0x00f00000u) != 0; }
-constexpr Move make_move_word(int from, int to, int type, int captured = 0, int promotion = 0,
-                              bool special = false) {
-  return Move(static_cast<std::uint32_t>(to) | static_cast<std::uint32_t>(from) << 6 |
-              static_cast<std::uint32_t>(type) << 12 | static_cast<std::uint32_t>(captured) << 15 |
-              static_cast<std::uint32_t>(promotion) << 20 | (special ? MOVE_SPECIAL : 0u));
+constexpr std::uint32_t MOVE_SPECIAL = move_word::special_bit<Move>();
+constexpr Move make_move_word(int from, int to, int type, int captured = 0, int promotion = 0, bool special = false) {
+  return move_word::make<Move>(from, to, type, captured, promotion, special);
 }
-// Castling: the king from `from` to `to`, the rook from `rook` (a square of the same rank).
 constexpr Move make_castling_word(int from, int to, int rook, bool chess960) {
-  return Move(raw(make_move_word(from, to, KING, 0, 0, true)) |
-              (chess960 ? static_cast<std::uint32_t>((rook & 7) + 1) << 24 : 0u));
+  return move_word::make_castling<Move>(from, to, rook, chess960);
 }
-// Where the rook of a castling move comes from and goes to (f1 beside a king on g1, d1
-// beside one on c1).
-constexpr int castling_rook_from(Move m) {
-  if (const int file = static_cast<int>(raw(m) >> 24)) return (from_sq(m) & 56) + file - 1;
-  return to_sq(m) > from_sq(m) ? to_sq(m) + 1 : to_sq(m) - 2;
-}
-constexpr int castling_rook_to(Move m) { return (to_sq(m) & 7) == 6 ? to_sq(m) - 1 : to_sq(m) + 1; }
 constexpr Move WHITE_CASTLE_SHORT = Move(0x806106);
 constexpr Move WHITE_CASTLE_LONG = Move(0x806102);
 constexpr Move BLACK_CASTLE_SHORT = Move(0x806F3E);
@@ -99,7 +79,7 @@ struct Position {
   int chess960;              // a home above is not a standard one: castling by the Chess960 rules
 };
 
-constexpr int NO_SQUARE = 64;
+constexpr int NO_SQUARE = Squares::NONE;
 
 inline Key full_key(const Position& pos) { return pos.key ^ pos.pawnKey; }
 template <int Us> inline SideBlock& side(Position& pos) {
@@ -167,8 +147,6 @@ template <int Us> constexpr int relative_rank(int sq) {
 }
 // Index into the 12 x 64 history tables: piece on the origin, destination square.
 int history_index(const Position& pos, Move m);
-// helper threads pre-sort by origin and destination
-constexpr std::uint32_t preorder_key(Move m) { return raw(m) & 0xfffu; }
 
 }  // namespace quenfel::bitboard
 

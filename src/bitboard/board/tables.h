@@ -16,6 +16,15 @@ constexpr int make_square(int file, int rank) { return rank * 8 + file; }
 constexpr int file_of(int sq) { return sq & 7; }
 constexpr int rank_of(int sq) { return sq >> 3; }
 
+// The squares as the code shared by both boards reads them (core/move_word.h).
+struct Squares {
+  static constexpr int BITS = 6;   // of a square number in the move word
+  static constexpr int NONE = 64;  // no square: no en-passant square, no last capture
+  static constexpr int square(int file, int rank) { return make_square(file, rank); }
+  static constexpr int file(int sq) { return file_of(sq); }
+  static constexpr int rank(int sq) { return rank_of(sq); }
+};
+
 constexpr std::uint8_t SquareFile64[64] = {
     0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7,
     0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};

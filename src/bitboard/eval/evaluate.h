@@ -8,9 +8,11 @@
 
 #include "bitboard/board/position.h"
 #include "bitboard/eval/tables.h"
+#include "bitboard/movegen/movegen.h"
 #include "eval/cache.h"
 #include "eval/eval_terms.h"
 #include "eval/material.h"
+#include "eval/see.h"
 
 namespace quenfel::bitboard {
 
@@ -52,7 +54,6 @@ void init_engine_tables();
 // Table fills on a miss (also used directly by tests and tools).
 void compute_material(const Position& pos, MaterialEntry& entry);
 void compute_pawns(const Position& pos, PawnEntry& entry);
-eval::SideCounts side_counts(const SideBlock& side);
 
 // White's point of view; the lazy exit uses the window (alpha, beta), also from White's view.
 int evaluate(const Position& pos, MaterialTable& mt, PawnTable& pt, int alpha, int beta);
@@ -80,18 +81,16 @@ template <int Us> int see(const Position& pos, Move m);
 inline constexpr auto see_white = see<WHITE>;
 inline constexpr auto see_black = see<BLACK>;
 
-template <int Us> bool recapture_gains(const Position& pos, Move m);
-template <int Us> bool passer_push(const Position& pos, Move m);
-template <int Us> bool safe_push7(const Position& pos, Move m);
-template <int Us> bool capture_ok(const Position& pos, Move m);  // the good-capture test
-inline constexpr auto recapture_gains_white = recapture_gains<WHITE>;
-inline constexpr auto recapture_gains_black = recapture_gains<BLACK>;
-inline constexpr auto passer_push_white = passer_push<WHITE>;
-inline constexpr auto passer_push_black = passer_push<BLACK>;
-inline constexpr auto safe_push7_white = safe_push7<WHITE>;
-inline constexpr auto safe_push7_black = safe_push7<BLACK>;
-inline constexpr auto capture_ok_white = capture_ok<WHITE>;
-inline constexpr auto capture_ok_black = capture_ok<BLACK>;
+// The exchange tests of the picker and the extensions (eval/see.h).
+using eval::capture_ok, eval::passer_push, eval::recapture_gains, eval::safe_push7;
+inline constexpr auto recapture_gains_white = recapture_gains<WHITE, Position>;
+inline constexpr auto recapture_gains_black = recapture_gains<BLACK, Position>;
+inline constexpr auto passer_push_white = passer_push<WHITE, Position>;
+inline constexpr auto passer_push_black = passer_push<BLACK, Position>;
+inline constexpr auto safe_push7_white = safe_push7<WHITE, Position>;
+inline constexpr auto safe_push7_black = safe_push7<BLACK, Position>;
+inline constexpr auto capture_ok_white = capture_ok<WHITE, Position>;
+inline constexpr auto capture_ok_black = capture_ok<BLACK, Position>;
 
 // Bit 8: White may still win; bit 16: Black may still win (24 = no knowledge, 0 = dead draw).
 int can_win(const Position& pos);

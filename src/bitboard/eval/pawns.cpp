@@ -1,5 +1,6 @@
-// Pawn structure on the bitboard board: the pawn table fill. The attack counts of the
-// mailbox rules become bit counts of pawns on the adjacent files.
+// Pawn structure on the bitboard board: the pawn table fill. The terms are those of
+// eval/terms.h (add_pawn_terms); what each pawn is is found here from masks, the attack
+// counts of the mailbox board becoming bit counts of pawns on the adjacent files.
 #include "eval/terms.h"
 #include "bitboard/eval/evaluate.h"
 
@@ -79,23 +80,9 @@ template <int Us> Bitboard score_pawns(const Position& pos, int& mg, int& eg) {
                     popcount(own_from[s] & own.pawns) >= popcount(their_from[s] & them.pawns);
     }
 
-    if (doubled) mg += Sign * eval::DOUBLED_MG, eg += Sign * eval::DOUBLED_EG;
-    if (isolated) {
-      if (open) mg += Sign * eval::ISOLATED_OPEN_MG, eg += Sign * eval::ISOLATED_OPEN_EG;
-      else mg += Sign * eval::ISOLATED_MG, eg += Sign * eval::ISOLATED_EG;
-    } else if (backward) {
-      if (open) mg += Sign * eval::BACKWARD_OPEN_MG, eg += Sign * eval::BACKWARD_OPEN_EG;
-      else mg += Sign * eval::BACKWARD_MG, eg += Sign * eval::BACKWARD_EG;
-    }
-    if (passed) {
-      mg += Sign * PassedMg.of<Us>()[s];
-      eg += Sign * eval::PASSED_EG;
-      passers |= SetMask[s];
-    }
-    if (candidate) {
-      mg += Sign * CandidateMg.of<Us>()[s];
-      eg += Sign * CandidateEg.of<Us>()[s];
-    }
+    eval::add_pawn_terms<Us>({doubled, isolated, backward, open, passed, candidate}, s, PassedMg, CandidateMg,
+                             CandidateEg, mg, eg);
+    if (passed) passers |= SetMask[s];
   }
   return passers;
 }

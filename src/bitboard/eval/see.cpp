@@ -2,9 +2,10 @@
 // the attack tables; each side's next capturer is its least valuable attacker (pawn,
 // knight, bishop, rook, queen, king; the lowest square first within a kind), and a capturer
 // that leaves its square uncovers the slider behind it, found by looking up the slider
-// attacks from the square again over the thinned occupancy.
+// attacks from the square again over the thinned occupancy. The rules of the exchange are
+// those of eval/see.h; only finding the capturers is this board's own (attack sets here,
+// attacker stacks and walks along the lines on the mailbox board).
 #include "bitboard/eval/evaluate.h"
-#include "eval/evaluate_flow.h"
 #include "eval/see.h"
 #include "bitboard/movegen/movegen.h"
 
@@ -17,14 +18,21 @@ template <int Us> class Exchange {
  public:
   static constexpr int Them = Us ^ 24;
 
-  // occ: the board with the moving piece lifted off its square.
-  Exchange(const Position& pos, int t, Bitboard occ)
+  // The mover has left f: a defender behind it on the line to t counts at once (an en
+  // passant victim stays where it is, as in the exchange on the mailbox board).
+  Exchange(const Position& pos, int f, int t)
       : pos_(pos),
         t_(t),
-        occ_(occ),
+        occ_(occupancy(pos) & ClearMask[f]),
         diagonal_(pos.white.bishops | pos.white.queens | pos.black.bishops | pos.black.queens),
         straight_(pos.white.rooks | pos.white.queens | pos.black.rooks | pos.black.queens),
-        attackers_(attackers_to(pos, t, occ) & occ) {}
+        attackers_(attackers_to(pos, t, occ_) & occ_) {}
+
+  // The interface of eval::exchange.
+  bool defended(int, int) const { return them_has(); }
+  int standing() const { return SeeValue[pos_.board[t_]]; }
+  // The attackers of both sides are all known from the start.
+  void join_mover_side(int, int) {}
 
   // The interface of eval::see_swap.
   bool them_has() const { return (attackers_ & side<Them>(pos_).all) != 0; }
@@ -75,51 +83,13 @@ template <int Us> int see(const Position& pos, Move m) {
   constexpr int Them = Us ^ 24;
   // The squares from which a pawn of Them attacks t.
   const Bitboard* const their_pawn_from = Us == WHITE ? WhitePawnAttacks : BlackPawnAttacks;
-  const int f = from_sq(m), t = to_sq(m), type = moving_type(m), captured = captured_code(m),
-            promotion = promotion_type(m);
-  // A piece stepping onto a pawn-guarded square for less than its value loses the difference.
-  if ((their_pawn_from[t] & side<Them>(pos).pawns) && SeeValue[type] > eval::SEE_PAWN &&
-      SeeValue[type] > SeeValue[captured])
-    return SeeValue[captured] - SeeValue[type];
-
-  // The mover has left f: a defender behind it on the line to t counts at once (an en
-  // passant victim stays where it is, as in the exchange on the mailbox board).
-  Exchange<Us> x(pos, t, occupancy(pos) & ClearMask[f]);
-  if (!x.them_has()) return SeeValue[pos.board[t]];
-
-  int gain = SeeValue[captured];
-  int on = SeeValue[type];
-  if (promotion != 0) {
-    on = SeeValue[promotion];
-    gain = SeeValue[captured] + on - eval::SEE_PAWN;
-  }
-  if (on == eval::SEE_KING) return -eval::SEE_KING;
-  return eval::see_swap(x, gain, on);
-}
-
-template <int Us> bool recapture_gains(const Position& pos, Move m) {
-  return to_sq(m) == pos.lastCaptureSquare && see<Us>(pos, m) > 0;
-}
-
-template <int Us> bool passer_push(const Position& pos, Move m) { return pawn_move_passed<Us>(pos, m) != 0; }
-
-template <int Us> bool safe_push7(const Position& pos, Move m) {
-  return moving_type(m) == PAWN && relative_rank<Us>(to_sq(m)) == 6 && see<Us>(pos, m) >= 0;
-}
-
-template <int Us> bool capture_ok(const Position& pos, Move m) {
-  return eval::capture_ok_rule(moving_type(m), captured_code(m), promotion_type(m), [&] { return see<Us>(pos, m); });
+  const int f = from_sq(m), t = to_sq(m);
+  const bool pawn_guarded = (their_pawn_from[t] & side<Them>(pos).pawns) != 0;
+  return eval::exchange(pawn_guarded, f, moving_type(m), captured_code(m), promotion_type(m),
+                        [&] { return Exchange<Us>(pos, f, t); });
 }
 
 template int see<WHITE>(const Position&, Move);
 template int see<BLACK>(const Position&, Move);
-template bool recapture_gains<WHITE>(const Position&, Move);
-template bool recapture_gains<BLACK>(const Position&, Move);
-template bool passer_push<WHITE>(const Position&, Move);
-template bool passer_push<BLACK>(const Position&, Move);
-template bool safe_push7<WHITE>(const Position&, Move);
-template bool safe_push7<BLACK>(const Position&, Move);
-template bool capture_ok<WHITE>(const Position&, Move);
-template bool capture_ok<BLACK>(const Position&, Move);
 
 }  // namespace quenfel::bitboard

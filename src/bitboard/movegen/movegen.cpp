@@ -3,6 +3,7 @@
 #include "bitboard/movegen/movegen.h"
 
 #include "bitboard/movegen/emit.h"
+#include "core/legal.h"
 
 namespace quenfel::bitboard {
 
@@ -111,19 +112,7 @@ template <int Us> int gen_quiets(const Position& pos, Move* list) {
   return static_cast<int>(out - list);
 }
 
-template <int Us> int legal_moves(Position& pos, Move* list) {
-  constexpr int Them = Us ^ 24;
-  Move moves[MAX_MOVES];
-  const int n = gen_all<Us>(pos, moves);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    UndoRecord undo;
-    make_move<Us>(pos, undo, moves[i]);
-    if (!attacked_by<Them>(pos, side<Us>(pos).kingSquare)) list[count++] = moves[i];
-    unmake_move<Us>(pos, undo, moves[i]);
-  }
-  return count;
-}
+template <int Us> int legal_moves(Position& pos, Move* list) { return legal::legal_moves<Us, UndoRecord>(pos, list); }
 
 template int gen_all<WHITE>(const Position&, Move*);
 template int gen_all<BLACK>(const Position&, Move*);

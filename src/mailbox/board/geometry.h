@@ -16,6 +16,16 @@ constexpr bool on_board(int sq) {
   return sq >= 0 && sq < 256 && (sq & 15) >= 4 && (sq & 15) <= 11 && (sq >> 4) >= 4 && (sq >> 4) <= 11;
 }
 
+// The squares as the code shared by both boards reads them (core/move_word.h); a cell off
+// the board has a file or rank outside 0..7.
+struct Squares {
+  static constexpr int BITS = 8;  // of a square number in the move word
+  static constexpr int NONE = 0;  // no square: no en-passant square, no last capture
+  static constexpr int square(int file, int rank) { return make_square(file, rank); }
+  static constexpr int file(int sq) { return (sq & 15) - 4; }
+  static constexpr int rank(int sq) { return (sq >> 4) - 4; }
+};
+
 constexpr int KnightDeltas[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
 constexpr int BishopDeltas[4] = {-17, -15, 15, 17};
 constexpr int RookDeltas[4] = {-16, -1, 1, 16};
@@ -51,6 +61,19 @@ inline const std::int8_t* const RankDistance = detail::RankDistanceData + DELTA_
 inline const std::int8_t* const KingDistance = detail::KingDistanceData + DELTA_CENTRE;
 // PieceReach(code, d): a piece with this code on a attacks b = a - d on an empty board.
 inline int PieceReach(int code, int d) { return detail::PieceReachData[code][d + DELTA_CENTRE]; }
+
+// Walking from `to` by `step` (not 0) over empty cells reaches `from`: a slider on `from`
+// bears on `to` along that line. `to` itself is never read.
+inline bool walk_reaches(const int* board, int to, int from, int step) {
+  int x = to + step;
+  while (board[x] == EMPTY) x += step;
+  return x == from;
+}
+// The same for any two squares, `step` (from one of the step tables) 0 where the slider has
+// no line between them.
+inline bool slider_reaches(const int* board, int to, int from, int step) {
+  return step != 0 && walk_reaches(board, to, from, step);
+}
 
 // Approach tables, indexed [piece square][king square].
 extern std::uint8_t KnightKingApproach[256][256];

@@ -11,14 +11,7 @@ eval::Coord coord(int sq) { return eval::Coord{(sq & 15) - 4, (sq >> 4) - 4}; }
 
 std::unique_ptr<MaterialTable> new_material_table() { return std::make_unique<MaterialTable>(); }
 
-eval::SideCounts side_counts(const SideBlock& s) {
-  return eval::SideCounts{s.pawnCount, s.knightCount, s.bishopCount, s.rookCount, s.queenCount};
-}
-
-void compute_material(const Position& pos, MaterialEntry& entry) {
-  eval::store_material(entry, eval::compute_material(side_counts(pos.white), side_counts(pos.black)));
-  entry.set_key(pos.materialKey);
-}
+void compute_material(const Position& pos, MaterialEntry& entry) { eval::fill_material(pos, entry); }
 
 int kpk_draw(int pawn, int strong_king, int weak_king, int stm) {
   return eval::kpk_draw(coord(pawn), coord(strong_king), coord(weak_king), stm == WHITE);
@@ -29,18 +22,8 @@ int kbpk_draw(int pawn, int bishop, int weak_king) {
 }
 
 int can_win(const Position& pos) {
-  if (pos.white.officerCount >= 3 || pos.black.officerCount >= 3) return eval::WHITE_MAY_WIN | eval::BLACK_MAY_WIN;
-  eval::CanWinInput in;
-  in.white = side_counts(pos.white);
-  in.black = side_counts(pos.black);
-  in.white_king = coord(pos.white.kingSquare);
-  in.black_king = coord(pos.black.kingSquare);
-  if (pos.white.pawnCount == 1) in.white_pawn = coord(pos.white.pawnList[0]);
-  if (pos.black.pawnCount == 1) in.black_pawn = coord(pos.black.pawnList[0]);
-  if (pos.white.bishopCount == 1) in.white_bishop = coord(pos.white.bishopList[0]);
-  if (pos.black.bishopCount == 1) in.black_bishop = coord(pos.black.bishopList[0]);
-  in.white_to_move = pos.sideToMove == WHITE;
-  return eval::can_win_rules(in);
+  return eval::can_win_of(pos, coord, [](const SideBlock& s) { return s.pawnList[0]; },
+                          [](const SideBlock& s) { return s.bishopList[0]; });
 }
 
 }  // namespace quenfel::mailbox

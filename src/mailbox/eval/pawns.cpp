@@ -1,4 +1,6 @@
-// Pawn structure on the mailbox board: the pawn table fill.
+// Pawn structure on the mailbox board: the pawn table fill. The terms are those of
+// eval/terms.h (add_pawn_terms); what each pawn is (doubled, isolated, backward, passed...)
+// is found here from the rank bits of each file and the pawn attack counts of each square.
 #include "eval/terms.h"
 #include "mailbox/eval/evaluate.h"
 
@@ -10,8 +12,10 @@ namespace {
 
 constexpr bool is_pawn(int code) { return (code & 7) == PAWN; }
 
-// Scores the pawns of Us into mg / eg (White's view) and records their passers.
-template <int Us> void score_pawns(const Position& pos, int& mg, int& eg, std::uint8_t& passer_count,
+// Scores the pawns of Us into mg / eg (White's view) and records their passers. Out of line:
+// it runs on a miss of the pawn table only, and the probe stays small.
+template <int Us>
+[[gnu::noinline]] void score_pawns(const Position& pos, int& mg, int& eg, std::uint8_t& passer_count,
                                    std::uint8_t* passers, std::uint8_t& home_pawns) {
   constexpr int Them = Us ^ 24;
   constexpr int Up = Us == WHITE ? 16 : -16;
@@ -85,23 +89,9 @@ template <int Us> void score_pawns(const Position& pos, int& mg, int& eg, std::u
       }
     }
 
-    if (doubled) mg += Sign * eval::DOUBLED_MG, eg += Sign * eval::DOUBLED_EG;
-    if (isolated) {
-      if (open) mg += Sign * eval::ISOLATED_OPEN_MG, eg += Sign * eval::ISOLATED_OPEN_EG;
-      else mg += Sign * eval::ISOLATED_MG, eg += Sign * eval::ISOLATED_EG;
-    } else if (backward) {
-      if (open) mg += Sign * eval::BACKWARD_OPEN_MG, eg += Sign * eval::BACKWARD_OPEN_EG;
-      else mg += Sign * eval::BACKWARD_MG, eg += Sign * eval::BACKWARD_EG;
-    }
-    if (passed) {
-      mg += Sign * PassedMg.of<Us>()[s];
-      eg += Sign * eval::PASSED_EG;
-      if (passer_count < 8) passers[passer_count++] = static_cast<std::uint8_t>(s);
-    }
-    if (candidate) {
-      mg += Sign * CandidateMg.of<Us>()[s];
-      eg += Sign * CandidateEg.of<Us>()[s];
-    }
+    eval::add_pawn_terms<Us>({doubled, isolated, backward, open, passed, candidate}, s, PassedMg, CandidateMg,
+                             CandidateEg, mg, eg);
+    if (passed && passer_count < 8) passers[passer_count++] = static_cast<std::uint8_t>(s);
   }
 }
 

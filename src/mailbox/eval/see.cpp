@@ -1,6 +1,7 @@
-// Static exchange evaluation on the mailbox board with one attacker stack per side.
+// Static exchange evaluation on the mailbox board with one attacker stack per side. The rules
+// of the exchange are those of eval/see.h; only finding the capturers is this board's own
+// (stacks filled by walks along the lines here, attack sets on the bitboard board).
 #include "mailbox/board/geometry.h"
-#include "eval/evaluate_flow.h"
 #include "eval/see.h"
 #include "mailbox/eval/evaluate.h"
 #include "mailbox/movegen/movegen.h"
@@ -34,6 +35,21 @@ template <int Us> class Exchange {
   static constexpr int Them = Us ^ 24;
 
   Exchange(const Position& pos, int t) : pos_(pos), board_(pos.board), t_(t) {}
+
+  // The interface of eval::exchange.
+  // A defender of t, or one behind the mover (of type, from f) on its line to t.
+  bool defended(int f, int type) {
+    push_attackers<Them>(0);
+    if (them_.count != 0) return true;
+    if (type == KNIGHT) return false;
+    const int b = behind(f);
+    return b != 0 && colour_of(board_[b]) == Them && PieceReach(board_[b], b - t_) != 0;
+  }
+  int standing() const { return SeeValue[board_[t_]]; }
+  void join_mover_side(int f, int type) {
+    push_attackers<Us>(f);
+    if (type != KNIGHT) xray(f);
+  }
 
   // Pushes the pieces of By that attack t, the king first and the pawns last, leaving out
   // the piece on skip (the moving piece).
@@ -73,8 +89,6 @@ template <int Us> class Exchange {
     if (b == 0 || PieceReach(board_[b], b - t_) == 0) return;
     if (colour_of(board_[b]) == Us) us_.insert(board_, b); else them_.insert(board_, b);
   }
-
-  bool them_empty() const { return them_.count == 0; }
 
   // The interface of eval::see_swap.
   bool them_has() const { return them_.count != 0; }
@@ -122,62 +136,12 @@ template <int Us> class Exchange {
 
 template <int Us> int see(const Position& pos, Move m) {
   constexpr int Them = Us ^ 24;
-  const int f = from_sq(m), t = to_sq(m), type = moving_type(m), captured = captured_code(m),
-            promotion = promotion_type(m);
-  // A piece stepping onto a pawn-guarded square for less than its value loses the difference.
-  if (side<Them>(pos).pawnAttackCount[t] >= 1 && SeeValue[type] > eval::SEE_PAWN &&
-      SeeValue[type] > SeeValue[captured])
-    return SeeValue[captured] - SeeValue[type];
-
-  Exchange<Us> x(pos, t);
-  x.template push_attackers<Them>(0);
-  if (x.them_empty()) {
-    bool xray_defender = false;
-    if (type != KNIGHT) {
-      int b = x.behind(f);
-      xray_defender = b != 0 && colour_of(pos.board[b]) == Them && PieceReach(pos.board[b], b - t) != 0;
-    }
-    if (!xray_defender) return SeeValue[pos.board[t]];
-  }
-
-  int gain = SeeValue[captured];
-  int on = SeeValue[type];
-  if (promotion != 0) {
-    on = SeeValue[promotion];
-    gain = SeeValue[captured] + on - eval::SEE_PAWN;
-  }
-  if (on == eval::SEE_KING) return -eval::SEE_KING;
-
-  x.template push_attackers<Us>(f);
-  if (type != KNIGHT) x.xray(f);
-  return eval::see_swap(x, gain, on);
-}
-
-template <int Us> bool recapture_gains(const Position& pos, Move m) {
-  return to_sq(m) == pos.lastCaptureSquare && see<Us>(pos, m) > 0;
-}
-
-template <int Us> bool passer_push(const Position& pos, Move m) {
-  return moving_type(m) == PAWN && pawn_passed<Us>(pos, to_sq(m)) != 0;
-}
-
-template <int Us> bool safe_push7(const Position& pos, Move m) {
-  return moving_type(m) == PAWN && relative_rank<Us>(to_sq(m)) == 6 && see<Us>(pos, m) >= 0;
-}
-
-template <int Us> bool capture_ok(const Position& pos, Move m) {
-  return eval::capture_ok_rule(moving_type(m), captured_code(m), promotion_type(m), [&] { return see<Us>(pos, m); });
+  const int f = from_sq(m), t = to_sq(m), type = moving_type(m);
+  return eval::exchange(side<Them>(pos).pawnAttackCount[t] >= 1, f, type, captured_code(m), promotion_type(m),
+                        [&] { return Exchange<Us>(pos, t); });
 }
 
 template int see<WHITE>(const Position&, Move);
 template int see<BLACK>(const Position&, Move);
-template bool recapture_gains<WHITE>(const Position&, Move);
-template bool recapture_gains<BLACK>(const Position&, Move);
-template bool passer_push<WHITE>(const Position&, Move);
-template bool passer_push<BLACK>(const Position&, Move);
-template bool safe_push7<WHITE>(const Position&, Move);
-template bool safe_push7<BLACK>(const Position&, Move);
-template bool capture_ok<WHITE>(const Position&, Move);
-template bool capture_ok<BLACK>(const Position&, Move);
 
 }  // namespace quenfel::mailbox

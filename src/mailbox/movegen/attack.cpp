@@ -3,19 +3,6 @@
 
 namespace quenfel::mailbox {
 
-namespace {
-
-// A slider of the attacking side on `from` hits s when the cells between are empty. The walk
-// goes from s towards the slider, so s itself is never read.
-inline bool slider_hits(const int* b, int s, int from, int t) {
-  if (t == 0) return false;
-  int x = s + t;
-  while (b[x] == EMPTY) x += t;
-  return x == from;
-}
-
-}  // namespace
-
 template <int By> int attacked_by(const Position& pos, int s) {
   const SideBlock& a = side<By>(pos);
   const int* b = pos.board;
@@ -24,15 +11,15 @@ template <int By> int attacked_by(const Position& pos, int s) {
     if (KnightStep[s - a.knightList[i]]) return 1;
   for (int i = 0; i < a.bishopCount; ++i) {
     const int f = a.bishopList[i];
-    if (slider_hits(b, s, f, BishopStep[s - f])) return 1;
+    if (slider_reaches(b, s, f, BishopStep[s - f])) return 1;
   }
   for (int i = 0; i < a.rookCount; ++i) {
     const int f = a.rookList[i];
-    if (slider_hits(b, s, f, RookStep[s - f])) return 1;
+    if (slider_reaches(b, s, f, RookStep[s - f])) return 1;
   }
   for (int i = 0; i < a.queenCount; ++i) {
     const int f = a.queenList[i];
-    if (slider_hits(b, s, f, QueenStep[s - f])) return 1;
+    if (slider_reaches(b, s, f, QueenStep[s - f])) return 1;
   }
   return KingStep[s - a.kingSquare] != 0 ? 1 : 0;
 }

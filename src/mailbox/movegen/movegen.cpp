@@ -1,5 +1,6 @@
 // Pseudo-legal generators (captures, quiet moves, both interleaved) and the legal list.
 // Emission order matters: the search sorts these lists stably, so equal scores keep it.
+#include "core/legal.h"
 #include "mailbox/movegen/emit.h"
 
 namespace quenfel::mailbox {
@@ -96,19 +97,7 @@ template <int Us> int gen_all(const Position& pos, Move* list) {
   return static_cast<int>(out - list);
 }
 
-template <int Us> int legal_moves(Position& pos, Move* list) {
-  constexpr int Them = opposite(Us);
-  Move all[MAX_MOVES];
-  const int n = gen_all<Us>(pos, all);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    UndoRecord undo;
-    make_move<Us>(pos, undo, all[i]);
-    if (!attacked_by<Them>(pos, side<Us>(pos).kingSquare)) list[count++] = all[i];
-    unmake_move<Us>(pos, undo, all[i]);
-  }
-  return count;
-}
+template <int Us> int legal_moves(Position& pos, Move* list) { return legal::legal_moves<Us, UndoRecord>(pos, list); }
 
 template int gen_captures<WHITE>(const Position&, Move*);
 template int gen_captures<BLACK>(const Position&, Move*);

@@ -3,6 +3,7 @@
 // Every colour-dependent routine is one template on the side to move (Us) with the
 // white and black twin names as aliases.
 #pragma once
+#include "core/fen.h"
 #include "mailbox/board/position.h"
 
 namespace quenfel::mailbox {
@@ -63,19 +64,7 @@ template <int Us> inline bool in_check(const Position& pos) {
   return attacked_by<opposite(Us)>(pos, side<Us>(pos).kingSquare) != 0;
 }
 
-}  // namespace quenfel::mailbox
-
-namespace quenfel::mailbox {
-
-// Position checks for input from outside (FEN). position_problem returns nullptr when the
-// engine can hold the position, else a short description of the first problem found:
-// not exactly one king per side, a pawn on the first or last rank, more pieces of a kind
-// than the lists hold (or material no game can reach), the side not to move in check.
-const char* position_problem(const Position& pos);
-// Drops castling rights whose king and rook are not on their home squares, and an
-// en-passant square that is not an empty square on the right rank for the side to move with
-// an enemy pawn in front of it. Writes one short description per drop into notes (at most 5)
-// and returns how many it wrote.
-int drop_impossible_rights(Position& pos, const char* notes[5]);
+// The checks of a position from outside (FEN), core/fen.h.
+using notation::drop_impossible_rights, notation::position_problem;
 
 }  // namespace quenfel::mailbox

@@ -1,83 +1,49 @@
 // Validation of moves found elsewhere (killers, table moves) and the move picker's legality
 // test for pseudo-legal moves.
+#include "core/stored_move.h"
 #include "mailbox/movegen/emit.h"
 
 namespace quenfel::mailbox {
 
 using namespace emit;
 
-namespace {
-
-// Walking from t towards f (step s) over empty cells reaches f.
-inline bool path_open(const int* b, int t, int f, int s) {
-  if (s == 0) return false;
-  int x = t + s;
-  while (b[x] == EMPTY) x += s;
-  return x == f;
-}
-
-}  // namespace
+template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
+template int move_generated<WHITE>(const Position&, Move);
+template int move_generated<BLACK>(const Position&, Move);
 
 // A stored move was produced by one of our generators in some position, so its shape (jump,
 // pawn step, castling word) is right; only what can differ between positions is checked.
 template <int Us> int move_valid(const Position& pos, Move m) {
-  constexpr int Them = opposite(Us);
-  constexpr int Up = Us == WHITE ? 16 : -16;
   using Sq = Home<Us>;
   const int* b = pos.board;
   const int f = from_sq(m), t = to_sq(m), x = captured_code(m);
   switch (moving_type(m)) {
     case PAWN:
-      if (b[f] != (Us | PAWN)) return 0;
-      if (x != 0) {
-        // A capture word and an en-passant word to the same square differ only in the
-        // special bit; each is valid only in its own situation.
-        if (b[t] != EMPTY) return x == b[t] && !is_special(m);
-        return is_special(m) && x == (Them | PAWN) && b[t - Up] == (Them | PAWN) && t == pos.epSquare;
-      }
-      if (t - f == Up) return b[t] == EMPTY;
-      return b[t] == EMPTY && b[t - Up] == EMPTY;
+      return b[f] == (Us | PAWN) && stored_move::pawn_move_valid<Us>(pos, f, t, x, is_special(m));
     case KNIGHT:
       return b[f] == (Us | KNIGHT) && x == b[t];
-    case BISHOP:
-      return b[f] == (Us | BISHOP) && x == b[t] && path_open(b, t, f, BishopStep[t - f]);
+    case BISHOP:  // the path by a walk over the cells (the bitboard board masks it)
+      return b[f] == (Us | BISHOP) && x == b[t] && slider_reaches(b, t, f, BishopStep[t - f]);
     case ROOK:
-      return b[f] == (Us | ROOK) && x == b[t] && path_open(b, t, f, RookStep[t - f]);
+      return b[f] == (Us | ROOK) && x == b[t] && slider_reaches(b, t, f, RookStep[t - f]);
     case QUEEN:
-      return b[f] == (Us | QUEEN) && x == b[t] && path_open(b, t, f, QueenStep[t - f]);
+      return b[f] == (Us | QUEEN) && x == b[t] && slider_reaches(b, t, f, QueenStep[t - f]);
     case KING: {
       if (b[f] != (Us | KING)) return 0;
       if (is_special(m) && pos.chess960) [[unlikely]]
         return t == Sq::G ? castle960<Us>(pos, KING_SIDE) == m : t == Sq::C && castle960<Us>(pos, QUEEN_SIDE) == m;
       if (x != b[t]) return 0;
       if (!is_special(m)) return 1;
-      if (raw(m) >> 28) return 0;  // a Chess960 castling, from another game
-      const int* c = pos.castleCounter;
-      if (c[Sq::E] != 0) return 0;
-      int pass;
-      if (t == Sq::C) {
-        if (c[Sq::A] != 0 || b[Sq::B] != EMPTY || b[Sq::C] != EMPTY || b[Sq::D] != EMPTY) return 0;
-        pass = Sq::D;
-      } else if (t == Sq::G) {
-        if (c[Sq::H] != 0 || b[Sq::F] != EMPTY || b[Sq::G] != EMPTY) return 0;
-        pass = Sq::F;
-      } else {
-        return 0;
-      }
-      return !attacked_by<Them>(pos, Sq::E) && !attacked_by<Them>(pos, pass) && !attacked_by<Them>(pos, t);
+      if (castling_rook_file(m) != 0) return 0;  // a Chess960 castling, from another game
+      return stored_move::castling_valid<Us>(pos, t);
     }
     default:
       return 0;
   }
 }
 
-template <int Us> int move_generated(const Position& pos, Move m) {
-  Move list[MAX_MOVES];
-  const int n = is_tactical(m) ? gen_captures<Us>(pos, list) : gen_quiets<Us>(pos, list);
-  for (int i = 0; i < n; ++i)
-    if (list[i] == m) return 1;
-  return 0;
-}
+template int move_valid<WHITE>(const Position&, Move);
+template int move_valid<BLACK>(const Position&, Move);
 
 template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
   constexpr int Them = opposite(Us);
@@ -105,10 +71,6 @@ template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
   return !((c & Them) && PieceReach(c, x - k));
 }
 
-template int move_valid<WHITE>(const Position&, Move);
-template int move_valid<BLACK>(const Position&, Move);
-template int move_generated<WHITE>(const Position&, Move);
-template int move_generated<BLACK>(const Position&, Move);
 template bool pseudo_legal_is_legal<WHITE>(Position&, Move);
 template bool pseudo_legal_is_legal<BLACK>(Position&, Move);
 
