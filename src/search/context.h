@@ -53,7 +53,7 @@ template <SearchBoard B> struct SearchContext {
   bool time_limited = false;
   int target_time = 0;
   int max_time = 0;
-  std::uint64_t node_limit = 0;  // go nodes, all threads together; 0 = none
+  std::uint64_t node_limit = 0;  // go nodes, all threads together (helpers too); 0 = none
   int mate_limit = 0;            // go mate; 0 = none
   // UCI_LimitStrength (search/strength.h): the node cap of a weaker level, the largest bonus
   // of a root move and the seed the bonuses are drawn from; strength_capped is set when the
@@ -132,9 +132,13 @@ template <class B> struct SearchShared {
   // difference at its next look and stops, whatever the state says by then.
   std::atomic<unsigned> search_id{0};
   SearchContext<B>* helpers[HELPER_COUNT] = {nullptr, nullptr, nullptr};
-  // Main thread only: the helpers searching beside it now (their nodes count in the
-  // reports), and how many of the search's helpers were still busy when it started.
-  bool joined[HELPER_COUNT] = {false, false, false};
+  // The main thread's context, whose search the helpers join (set by the shell).
+  const SearchContext<B>* main = nullptr;
+  // The helpers searching beside the main thread now: their nodes count in the reports and
+  // in go nodes. Written by the main thread only (a helper's count is reset before it is
+  // marked), read by the helpers too.
+  std::atomic<bool> joined[HELPER_COUNT] = {};
+  // Main thread only: how many of the search's helpers were still busy when it started.
   int late = 0;
   // The shell's steps of the helper protocol; none without helper threads.
   //   start_helpers    main thread, at the start: hand the position to the idle helpers
@@ -183,7 +187,7 @@ template <class B> std::uint64_t total_nodes(const SearchContext<B>& ctx) {
   if (shared == nullptr || shared->options == nullptr) return total;
   const int helpers = shared->options->thread_count - 1;
   for (int i = 0; i < helpers && i < HELPER_COUNT; ++i)
-    if (shared->joined[i] && shared->helpers[i] != nullptr)
+    if (shared->joined[i].load(std::memory_order_acquire) && shared->helpers[i] != nullptr)
       total += shared->helpers[i]->nodes.load(std::memory_order_relaxed);
   return total;
 }

@@ -30,10 +30,39 @@ struct TimeBudget {
   int max_time = 0;     // ms
 };
 
+// What the clock keeps back. From ten seconds on the clock a second is held back: the budget
+// is drawn from 95 % of the clock less CLOCK_RESERVE_MS. A shorter clock holds back a tenth of
+// itself instead, so that a fast game spends its clock rather than leaving it to the reserve,
+// but never less than a cushion for the moves still to come: on a busy machine a move costs
+// more than it plans (the poll between two looks at the clock, the first iteration's first
+// nodes, the helpers' hand-over, the scheduler of two cores shared by four threads of each of
+// two pondering engines, the pipes and the GUI: up to about CLOCK_LAG_MS). The cushion is
+// CLOCK_CUSHION_MS, and where the increment is less than that lag, enough besides for
+// CLOCK_BOTTOM_MOVES moves that each lose the difference: without an increment that is the
+// whole second, as on a long clock, since every move still to come is made from it. Where
+// that leaves no budget but an increment comes back, half of the increment is spent, but not
+// its last CLOCK_LAG_MS (so a clock at the bottom does not sink on the lag) and never beyond
+// 85 % of the clock less CLOCK_MARGIN_MS.
+inline constexpr int CLOCK_RESERVE_MS = 1000;
+inline constexpr int CLOCK_CUSHION_MS = 200;
+inline constexpr int CLOCK_BOTTOM_MOVES = 80;
+inline constexpr int CLOCK_MARGIN_MS = 100;
+inline constexpr int CLOCK_LAG_MS = 10;
+
+// The least that a short clock keeps back with this increment (ms): 1000 without one, 200
+// from 10 ms on.
+constexpr int clock_cushion(int inc) {
+  const int unpaid = inc < 0 ? CLOCK_LAG_MS : inc < CLOCK_LAG_MS ? CLOCK_LAG_MS - inc : 0;
+  return CLOCK_CUSHION_MS + CLOCK_BOTTOM_MOVES * unpaid;
+}
+static_assert(clock_cushion(0) == CLOCK_RESERVE_MS, "without an increment a short clock keeps the whole second");
+
 // Budgets for the side to move: time and inc are its clock and increment (negative = not
 // given), movestogo the moves left to the control (-1 = not given), movetime a fixed time per
 // move (-1 = not given). A fixed time wins over the clock; with neither there is no limit.
-TimeBudget time_budget(int time, int inc, int movestogo, int movetime);
+// move_overhead (ms, the Move Overhead option) is taken off the clock first: time the GUI or
+// the network loses between the engine's answer and the clock.
+TimeBudget time_budget(int time, int inc, int movestogo, int movetime, int move_overhead = 0);
 
 // Everything that bounds one search; whichever limit comes first ends it.
 struct SearchLimits {
@@ -84,9 +113,15 @@ template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std:
 template <class B> void check_time(SearchContext<B>& ctx) {
   SearchShared<B>* shared = ctx.shared;
   if (ctx.thread_index != MAIN_THREAD) {
+    if (shared == nullptr) return;
     // The search is over, the threads end, or this helper is still on an older search.
-    if (shared != nullptr && (shared->state.load(std::memory_order_acquire) >= SearchShared<B>::STOP ||
-                              shared->search_id.load(std::memory_order_relaxed) != ctx.search_id))
+    if (shared->state.load(std::memory_order_acquire) >= SearchShared<B>::STOP ||
+        shared->search_id.load(std::memory_order_relaxed) != ctx.search_id)
+      ctx.stop = true;
+    // go nodes counts every thread. The helpers stop by themselves once the count is
+    // reached, so that the count holds even while the main thread is kept waiting for a
+    // core: the threads together overshoot it by no more than each one's poll interval.
+    else if (ctx.node_limit != 0 && shared->main != nullptr && total_nodes(*shared->main) >= ctx.node_limit)
       ctx.stop = true;
     return;
   }

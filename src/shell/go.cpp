@@ -47,7 +47,7 @@ int perft_depth(const std::vector<std::string_view>& tokens) {
 }
 
 SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move,
-                      std::vector<std::string_view>* searchmoves) {
+                      std::vector<std::string_view>* searchmoves, int move_overhead) {
   int depth = -1, wtime = -1, btime = -1, winc = -1, binc = -1, movestogo = -1, movetime = -1, mate = -1;
   SearchLimits limits;
   const std::size_t count = tokens.size();
@@ -81,13 +81,14 @@ SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to
     if (slot == nullptr || i + 1 >= count) continue;
     int value = parse_number(tokens[i + 1]);
     // A clock that has run below zero is an empty clock, not a missing one: the budget is 0
-    // and the move comes after the first iteration, not after a search without end.
-    if ((slot == &wtime || slot == &btime) && value < 0) value = 0;
+    // and the move comes after the first iteration, not after a search without end. A
+    // negative time per move likewise.
+    if ((slot == &wtime || slot == &btime || slot == &movetime) && value < 0) value = 0;
     *slot = value;
   }
   int time = white_to_move ? wtime : btime;
   int inc = white_to_move ? winc : binc;
-  limits.budget = time_budget(time, inc, movestogo, movetime);
+  limits.budget = time_budget(time, inc, movestogo, movetime, move_overhead);
   limits.depth_limited = depth >= 0;
   limits.depth_limit = std::max(depth, 0);
   limits.mate_limit = std::max(mate, 0);

@@ -43,6 +43,8 @@ template <class B> struct HelperPool {
   // with the position.
   int published_filter_count = 0;
   typename B::Move published_filter[MAX_MOVES]{};
+  // The node count of go nodes, published with the position (0: none).
+  std::uint64_t published_node_limit = 0;
   Helper helpers[3];
   int started = 0;  // helpers whose thread runs (all three unless the system refused a thread)
   SearchShared<B>* shared = nullptr;
@@ -122,7 +124,7 @@ template <class B> void join_search(SearchShared<B>& shared, typename HelperPool
   // The helper resets it too; done here so that no report of this search sees the count of
   // the previous one.
   h.ctx->nodes.store(0, std::memory_order_relaxed);
-  shared.joined[i] = true;
+  shared.joined[i].store(true, std::memory_order_release);
   send_go<B>(h);
 }
 
@@ -173,7 +175,7 @@ template <class B> void start_helpers(SearchContext<B>& ctx) {
   HelperPool<B>* pool = detail::pool_of(ctx);
   if (pool == nullptr) return;
   SearchShared<B>& shared = *pool->shared;
-  for (bool& j : shared.joined) j = false;
+  for (auto& j : shared.joined) j.store(false, std::memory_order_relaxed);
   shared.late = 0;
   const int n = detail::active_helpers(*pool);
   if (n == 0) return;
@@ -186,6 +188,7 @@ template <class B> void start_helpers(SearchContext<B>& ctx) {
     *pool->published = ctx.pos;
     pool->published_filter_count = ctx.root_filter_count;
     for (int i = 0; i < ctx.root_filter_count; ++i) pool->published_filter[i] = ctx.root_filter[i];
+    pool->published_node_limit = ctx.node_limit;
     shared.search_id.fetch_add(1, std::memory_order_relaxed);
     shared.state.store(SearchShared<B>::SEARCH, std::memory_order_release);
   }
@@ -208,7 +211,7 @@ template <class B> void join_late_helpers(SearchContext<B>& ctx) {
   const int n = detail::active_helpers(*pool);
   for (int i = 0; i < n && shared.late > 0; ++i) {
     auto& h = pool->helpers[i];
-    if (shared.joined[i]) continue;
+    if (shared.joined[i].load(std::memory_order_relaxed)) continue;
     if (!h.held) h.held = h.ready.try_acquire();
     if (!h.held) continue;
     detail::join_search<B>(shared, h, i);
@@ -225,7 +228,7 @@ template <class B> void stop_helpers(SearchContext<B>& ctx) {
   pool->shared->late = 0;
 }
 
-// A helper's step in the hand-over: take the published position.
+// A helper's step in the hand-over: take the published position, root moves and node count.
 template <class B> void take_published_position(SearchContext<B>& ctx) {
   HelperPool<B>* pool = ctx.shared != nullptr ? ctx.shared->pool : nullptr;
   if (pool == nullptr || pool->published == nullptr) return;
@@ -233,12 +236,14 @@ template <class B> void take_published_position(SearchContext<B>& ctx) {
   ctx.pos = *pool->published;
   ctx.root_filter_count = pool->published_filter_count;
   for (int i = 0; i < ctx.root_filter_count; ++i) ctx.root_filter[i] = pool->published_filter[i];
+  ctx.node_limit = pool->published_node_limit;
   ctx.search_id = pool->shared->search_id.load(std::memory_order_relaxed);
 }
 
 // Ends every helper thread and waits for it: state 3 (a helper still searching stops on it
-// too), then go to each once it is idle (or has left: its last ready), then join. Frees the
-// helpers' caches.
+// too), then go to each once it is idle (or has left: its last ready), then join. Then,
+// with no helper left to read them (a helper counts the others' nodes for go nodes), the
+// shared pointers go and the helpers' caches are freed.
 template <class B> void end_helper_threads(HelperPool<B>& pool) {
   if (pool.started == 0) return;
   detail::set_state(pool, SearchShared<B>::END);
@@ -247,6 +252,9 @@ template <class B> void end_helper_threads(HelperPool<B>& pool) {
     detail::hold<B>(h);
     detail::send_go<B>(h);
     h.thread.join();
+  }
+  for (int i = 0; i < pool.started; ++i) {
+    auto& h = pool.helpers[i];
     pool.shared->helpers[i] = nullptr;
     h.ctx->material_table.reset();
     h.ctx->pawn_table.reset();

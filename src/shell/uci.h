@@ -305,7 +305,7 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
     return;
   }
   std::vector<std::string_view> listed;
-  SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed);
+  SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed, e.options.move_overhead);
   // searchmoves: the legal ones, each once, in the order given.
   for (std::string_view text : listed) {
     const Move m = text_to_move(ctx.pos, text.data(), e.options.chess960);
@@ -465,6 +465,7 @@ template <class B> void startup(Engine<B>& e, CommandInput& standard_input, std:
   e.scratch = std::make_unique<typename B::Position>();
   e.main = std::make_unique<SearchContext<B>>();
   init_search_context(3, *e.main, &e.shared);
+  e.shared.main = e.main.get();
   create_helper_threads(e.shared);
   if (!e.tt.allocate(e.options.hash_size)) {
     std::fprintf(out, "info string no memory for a %d MB hash table, searching without one\n", e.options.hash_size);

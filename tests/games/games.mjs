@@ -289,8 +289,10 @@ async function playGame(index) {
     result.plies++;
     if (opt.ponder && ponder && !game.isGameOver()) {
       if (!game.legal(ponder)) { fault(eng.label, `illegal ponder move ${ponder}`); break; }
+      // The clocks as they stand now, after this move and its increment, as a GUI sends them.
+      const ponderArgs = `wtime ${Math.max(0, Math.round(clock[0]))} btime ${Math.max(0, Math.round(clock[1]))} winc ${inc} binc ${inc}`;
       eng.send(positionCommand([ponder]));
-      eng.send(`go ponder ${goArgs}`);
+      eng.send(`go ponder ${ponderArgs}`);
       pondering[side] = ponder;
     }
   }

@@ -126,4 +126,25 @@ TEST(Engine, ContextStartsReadyForAStopBeforeAnySearch) {
   EXPECT_EQ(h.engine.shared.tt, &h.engine.tt);
 }
 
+// The option set by its two-word name reaches the budget of the next search: the mover's
+// clock less the overhead.
+TEST(Engine, MoveOverheadComesOffTheMoversClock) {
+  struct Case { const char* commands; int target, max; };
+  const Case cases[] = {
+      {"position startpos\ngo depth 1 wtime 60000 btime 1000\n", 2240, 28000},
+      {"setoption name Move Overhead value 100\nposition startpos\ngo depth 1 wtime 60000 btime 1000\n", 2236,
+       27952},
+      {"setoption name Move Overhead value 100\nposition startpos moves e2e4\ngo depth 1 wtime 1000 btime 60000\n",
+       2236, 27952},
+      {"setoption name Move Overhead value 5000\nposition startpos\ngo depth 1 wtime 3000 winc 1000\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    Harness<MailboxBoard> h;
+    h.run(c.commands);
+    EXPECT_EQ(h.engine.main->time_limited, true) << c.commands;
+    EXPECT_EQ(h.engine.main->target_time, c.target) << c.commands;
+    EXPECT_EQ(h.engine.main->max_time, c.max) << c.commands;
+  }
+}
+
 }  // namespace

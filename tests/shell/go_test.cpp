@@ -33,7 +33,7 @@ TEST(TimeBudget, ClocksFromTheProtocolExamples) {
       {60000, -1, 25, -1, true, 2240, 28000},
       {60000, -1, 1, -1, true, 56000, 56000},   // last move before the control
       {60000, -5, -1, -1, true, 2240, 28000},   // negative increment counts as none
-      {500, 100000, 5, -1, true, 0, 0},          // the target never exceeds the reserve
+      {500, 100000, 5, -1, true, 325, 325},      // the target never exceeds the reserve
       {-1, 1000, -1, -1, false, 0, 0},          // no clock at all
       {60000, -1, -1, 0, true, 0, 0},           // movetime 0 wins over the clock
       {2147483647, -1, -1, -1, true, 81604338, 1020054232},  // no 32-bit overflow
@@ -66,12 +66,15 @@ TEST(ParseGo, KeywordsAndSides) {
     const char* line;
     bool white;
     int wait, depth_limited, depth, limited, target, max;
+    int overhead = 0;  // Move Overhead, ms
   };
   const Case cases[] = {
       {"go depth 5", true, 0, 1, 5, 0, 0, 0},
       {"go infinite", true, 1, 0, 0, 0, 0, 0},
       {"go ponder wtime 60000 btime 1000", true, 1, 0, 0, 1, 2240, 28000},
       {"go wtime 60000 btime 1000", false, 0, 0, 0, 1, 0, 0},     // Black's clock counts
+      {"go wtime 1000 btime 60000", false, 0, 0, 0, 1, 2236, 27952, 100},  // less Move Overhead
+      {"go movetime 1000", true, 0, 0, 0, 1, 5000, 1000, 100},   // which leaves a move time alone
       {"go wtime 1000 btime 60000 binc 1000 movestogo 10", false, 0, 0, 0, 1, 6500, 32500},
       {"go wtime 60000 winc 1000 binc 0 movestogo 10", true, 0, 0, 0, 1, 6500, 32500},
       {"go movetime 1000 wtime 60000", true, 0, 0, 0, 1, 5000, 1000},
@@ -91,10 +94,13 @@ TEST(ParseGo, KeywordsAndSides) {
       {"go wtime -99999999999 winc 100000", true, 0, 0, 0, 1, 0, 0},
       {"go btime -100", true, 0, 0, 0, 0, 0, 0},                  // White's clock is not given
       {"go ponder wtime -100 btime -100", true, 1, 0, 0, 1, 0, 0},
+      // A negative time per move is none left: move after the first iteration.
+      {"go movetime -5", true, 0, 0, 0, 1, 0, 0},
+      {"go movetime -5 wtime 60000", true, 0, 0, 0, 1, 0, 0},
   };
   std::vector<std::string> store;
   for (const Case& c : cases) {
-    auto limits = parse_go(split(c.line, store), c.white);
+    auto limits = parse_go(split(c.line, store), c.white, nullptr, c.overhead);
     EXPECT_EQ(limits.wait_for_stop, c.wait) << c.line;
     EXPECT_EQ(limits.depth_limited, c.depth_limited) << c.line;
     EXPECT_EQ(limits.depth_limit, c.depth) << c.line;

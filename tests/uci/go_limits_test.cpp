@@ -85,17 +85,24 @@ TEST(GoLimits, NodesStopsAtTheCountAndIsTheSameEveryRun) {
   }
 }
 
+// The helpers count beside the main thread, so the main thread stops well before it has
+// searched the whole count alone. Every thread looks at the count of all of them at least
+// every 1024 of its own nodes and stops once it is reached, so the total passes it by a few
+// thousand nodes at most however the system shares its cores among the threads (a main
+// thread kept waiting while its helpers run must not let them run on).
 TEST(GoLimits, NodesCountsEveryThread) {
   for (const char* program : Programs) {
     EngineProcess e("", program);
     e.send("setoption name Threads value 4");
-    bool complete = false;
-    const Lines lines = search(e, "position startpos", "go nodes 400000", &complete);
-    ASSERT_TRUE(complete) << program;
-    EXPECT_GE(last_nodes(lines), 400000) << program;
-    // The helpers count beside the main thread, so the main thread stops well before it has
-    // searched the whole count alone; the total stays near the count.
-    EXPECT_LE(last_nodes(lines), 400000 + 40000) << program;
+    for (const char* position : {"position startpos", "position startpos moves d2d4 g8f6 c2c4 e7e6"}) {
+      for (int run = 0; run < 3; ++run) {
+        bool complete = false;
+        const Lines lines = search(e, position, "go nodes 400000", &complete);
+        ASSERT_TRUE(complete) << program;
+        EXPECT_GE(last_nodes(lines), 400000) << program << ", " << position;
+        EXPECT_LE(last_nodes(lines), 400000 + 4000) << program << ", " << position;
+      }
+    }
   }
 }
 

@@ -283,8 +283,8 @@ TEST(Search, IsreadyDuringASearchIsAnsweredAndTheSearchGoesOn) {
 }
 
 // A GUI whose clock has run below zero within its margin sends a negative time: that is an
-// empty clock, and the engine moves after its first iteration. A clock that is not given at
-// all is still no limit.
+// empty clock, and the engine moves after its first iteration; so does a negative time per
+// move. A clock that is not given at all is still no limit.
 TEST(Search, ClockBelowZeroMovesAtOnce) {
   for (const char* program : {"quenfel32", "quenfel64"}) {
     EngineProcess e("", program);
@@ -294,6 +294,8 @@ TEST(Search, ClockBelowZeroMovesAtOnce) {
         {"position startpos moves e2e4", {"e2e4"}, "go wtime -100 btime -100 winc -5 binc -5"},
         {"position startpos moves e2e4", {"e2e4"}, "go btime -1 wtime 60000"},
         {"position startpos", {}, "go wtime -2147483648 winc 1000"},
+        {"position startpos", {}, "go movetime -5"},
+        {"position startpos moves e2e4", {"e2e4"}, "go movetime -2147483648 btime 60000"},
     };
     for (const Case& c : cases) {
       e.send(c.position);
@@ -313,6 +315,32 @@ TEST(Search, ClockBelowZeroMovesAtOnce) {
     Lines lines = e.read_until("bestmove", 10000, &complete);
     ASSERT_TRUE(complete) << program;
     expect_bestmove_line(lines.back(), legal_move_texts("startpos"));
+  }
+}
+
+// A clock of less than a second with an increment of a second: the engine spends a good
+// part of the clock (a second comes back after the move) and still answers before it runs
+// out, both programs, with one thread and with four.
+TEST(Search, ShortClockWithIncrementIsSpent) {
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    for (const char* threads : {"1", "4"}) {
+      const std::string what = std::string(program) + " Threads " + threads;
+      EngineProcess e("", program);
+      e.send(std::string("setoption name Threads value ") + threads);
+      e.send("position startpos moves e2e4 e7e5 g1f3");
+      EXPECT_EQ(e.sync(), Lines{}) << what;
+      const auto start = std::chrono::steady_clock::now();
+      e.send("go wtime 900 btime 900 winc 1000 binc 1000");
+      bool complete = false;
+      const Lines lines = e.read_until("bestmove", 10000, &complete);
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      ASSERT_TRUE(complete) << what;
+      expect_bestmove_line(lines.back(), legal_move_texts("startpos", {"e2e4", "e7e5", "g1f3"}));
+      EXPECT_GE(ms, 100) << what << ": the clock was left unspent";
+      // Within the clock, and the 100 ms a GUI allows beyond it.
+      EXPECT_LT(ms, 900 + 100) << what;
+    }
   }
 }
 
