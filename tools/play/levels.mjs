@@ -23,17 +23,10 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { runMatch, loadOpenings } from './match.mjs';
 import { mlRating } from './stats.mjs';
+import { parseCommand } from './args.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const argv = process.argv.slice(2);
-const command = argv[0];
-const o = { data: [] };
-for (let i = 1; i < argv.length; i++) {
-  const k = argv[i].replace(/^--/, '');
-  if (k === 'write') { o.write = true; continue; }
-  const v = argv[++i];
-  if (k === 'data') o.data.push(v); else o[k] = v;
-}
+const { command, o } = parseCommand();
 
 const SF_MIN = 1350, SF_MAX = 2850;
 const source = o.source || join(here, '../../src/search/strength.h');

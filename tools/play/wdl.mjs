@@ -22,16 +22,9 @@ import { appendFileSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { playGame, pool, randomOpenings } from './game.mjs';
+import { parseCommand } from './args.mjs';
 
-const argv = process.argv.slice(2);
-const command = argv[0];
-const o = { data: [] };
-for (let i = 1; i < argv.length; i++) {
-  const k = argv[i].replace(/^--/, '');
-  if (k === 'write') { o.write = true; continue; }
-  const v = argv[++i];
-  if (k === 'data') o.data.push(v); else o[k] = v;
-}
+const { command, o } = parseCommand();
 
 const SCORE_LIMIT = 1500;  // scores beyond this are certain enough to leave out of the fit
 
