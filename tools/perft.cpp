@@ -1,5 +1,5 @@
 // perft and divide: leaf counts of the legal move tree (the count itself is the engine's,
-// shell/perft.h) on a FEN from the command line.
+// dev/perft.h) on a FEN from the command line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include "commands.h"
 #include "bitboard/movegen/movegen.h"
 #include "mailbox/board.h"
-#include "shell/perft.h"
+#include "dev/perft.h"
 
 namespace quenfel::tool {
 
@@ -49,16 +49,16 @@ template <class Board> struct Perft {
     const char* notes[5];
     const int dropped = drop_impossible_rights(*pos, notes);
     for (int i = 0; i < dropped; ++i) std::fprintf(stderr, "quenfel-tool: %s\n", notes[i]);
-    shell::NoTreePoll poll;
+    NoCountPoll poll;
     std::uint64_t nodes;
     if (by_move) {
-      nodes = shell::perft_divide<Board>(*pos, depth, poll, [chess960](Move m, std::uint64_t below) {
+      nodes = perft_divide<Board>(*pos, depth, poll, [chess960](Move m, std::uint64_t below) {
         char text[8];
         move_to_text(text, m, chess960);
         std::printf("%s %llu\n", text, static_cast<unsigned long long>(below));
       });
     } else {
-      nodes = shell::perft<Board>(*pos, depth, poll);
+      nodes = perft<Board>(*pos, depth, poll);
     }
     std::printf("nodes %llu\n", static_cast<unsigned long long>(nodes));
     std::fflush(stdout);
@@ -76,9 +76,9 @@ int cmd_perft(BoardKind board, const Args& args, bool divide, bool chess960) {
   }
   char* end = nullptr;
   const long depth = std::strtol(args[0].c_str(), &end, 10);
-  if (args[0].empty() || *end != '\0' || depth < (divide ? 1 : 0) || depth > shell::MAX_PERFT_DEPTH) {
+  if (args[0].empty() || *end != '\0' || depth < (divide ? 1 : 0) || depth > MAX_PERFT_DEPTH) {
     std::fprintf(stderr, "quenfel-tool: bad %s depth '%s' (a number from %d to %d)\n", name, args[0].c_str(),
-                 divide ? 1 : 0, shell::MAX_PERFT_DEPTH);
+                 divide ? 1 : 0, MAX_PERFT_DEPTH);
     return 2;
   }
   // The FEN may come as one argument or as several; split it into its fields.

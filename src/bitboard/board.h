@@ -16,10 +16,6 @@ struct BitboardBoard {
   using NullUndo = bitboard::NullUndo;
   using MaterialTable = bitboard::MaterialTable;
   using PawnTable = bitboard::PawnTable;
-  static constexpr const char* ENGINE_NAME = "quenfel64";
-  static constexpr bool MULTIPV = false;
-  // Nodes between two looks of the main thread at its input and clock (see quenfel32's).
-  static constexpr int POLL_INTERVAL = 1024;
   // Rank of a square from Us's side (0 = own back rank); squares are plain ints, so the
   // search reaches this through the traits rather than by argument-dependent lookup.
   template <int Us> static constexpr int relative_rank(int sq) { return bitboard::relative_rank<Us>(sq); }

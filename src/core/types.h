@@ -48,9 +48,10 @@ constexpr int MAX_HISTORY = 1024;
 
 using Key = std::uint64_t;
 
-// Search threads: the main thread, which reports and keeps the clock, has index 3; the
-// helpers that search beside it 0..2.
-constexpr int MAIN_THREAD = 3;
-constexpr int HELPER_COUNT = 3;
+// Search threads, at most MAX_THREADS: the main thread, which reports and keeps the clock,
+// has the index after the helpers that search beside it (0..HELPER_COUNT - 1).
+constexpr int MAX_THREADS = 4;
+constexpr int HELPER_COUNT = MAX_THREADS - 1;
+constexpr int MAIN_THREAD = HELPER_COUNT;
 
 }  // namespace quenfel

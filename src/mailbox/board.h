@@ -16,13 +16,6 @@ struct MailboxBoard {
   using NullUndo = mailbox::NullUndo;
   using MaterialTable = mailbox::MaterialTable;
   using PawnTable = mailbox::PawnTable;
-  static constexpr const char* ENGINE_NAME = "quenfel32";
-  static constexpr bool MULTIPV = true;
-  // Nodes between two looks of the main thread at its input and the clock: about half a
-  // millisecond of search, so a time limit, stop or ponderhit is kept to within a
-  // millisecond or so even where nodes are slow (huge quiescence trees) or the thread gets
-  // only part of a core. A look costs a clock read and a poll() of standard input.
-  static constexpr int POLL_INTERVAL = 1024;
   // Rank of a square from Us's side (0 = own back rank); squares are plain ints, so the
   // search reaches this through the traits rather than by argument-dependent lookup.
   template <int Us> static constexpr int relative_rank(int sq) { return mailbox::relative_rank<Us>(sq); }

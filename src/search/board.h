@@ -16,7 +16,7 @@
 
 namespace quenfel {
 
-// The traits: types, the program's name and features, the per-thread caches.
+// The traits: types and the per-thread caches.
 template <class B>
 concept BoardTraits = requires {
   typename B::Position;
@@ -25,9 +25,6 @@ concept BoardTraits = requires {
   typename B::NullUndo;
   typename B::MaterialTable;
   typename B::PawnTable;
-  { B::ENGINE_NAME } -> std::convertible_to<const char*>;
-  { B::MULTIPV } -> std::convertible_to<bool>;
-  { B::POLL_INTERVAL } -> std::convertible_to<int>;
   // Rank of a square from a side's point of view, 0 (own back rank) .. 7.
   { B::template relative_rank<WHITE>(0) } -> std::same_as<int>;
   { B::template relative_rank<BLACK>(0) } -> std::same_as<int>;

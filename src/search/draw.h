@@ -40,11 +40,7 @@ constexpr int score_from_tt(int s, int ply) {
   return s > MATE_BOUND ? s - ply : s < -MATE_BOUND ? s + ply : s;
 }
 
-// Whole moves to the mate for "score mate": s > MATE_BOUND gives a positive count,
-// s < -MATE_BOUND a negative one.
+// Whole moves to the mate of a score s > MATE_BOUND (go mate counts them).
 constexpr int mate_moves(int s) { return (MATE + 1 - s) / 2; }
-constexpr int mated_moves(int s) { return (s + MATE) / -2; }
-// The 64-bit build's mated count: (-s - 30000) shifted right, rounding towards minus infinity.
-constexpr int mated_moves_shift(int s) { return (-s - MATE) >> 1; }
 
 }  // namespace quenfel

@@ -4,7 +4,6 @@
 #pragma once
 #include "search/context.h"
 #include "search/movepick.h"
-#include "search/report.h"
 #include "search/search.h"
 #include "search/strength.h"
 #include "search/time.h"
@@ -32,7 +31,7 @@ template <class B> inline void note_best_move(SearchContext<B>& ctx, int score) 
 // A weaker level's bonus for root move m (0 at full strength). Mate scores take none, so
 // that a mate found is never traded for a random move.
 template <class B> inline int bonus_of(const SearchContext<B>& ctx, typename B::Move m) {
-  return ctx.root_noise > 0 ? root_bonus(ctx.noise_seed, static_cast<std::uint32_t>(m), ctx.root_noise) : 0;
+  return ctx.limits.root_noise > 0 ? root_bonus(ctx.noise_seed, static_cast<std::uint32_t>(m), ctx.limits.root_noise) : 0;
 }
 inline int with_bonus(int v, int bonus) { return v > MATE_BOUND || v < -MATE_BOUND ? v : v + bonus; }
 inline int without_bonus(int v, int bonus) { return v > MATE_BOUND || v < -MATE_BOUND ? v : v - bonus; }
@@ -82,10 +81,16 @@ int root_search_first(SearchContext<B>& ctx, int depth, int n, typename B::Move*
   return 1;
 }
 
-template <class B> inline bool reported_earlier(const SearchContext<B>& ctx, typename B::Move m) {
+// MultiPV: the move is the root move of one of this iteration's earlier lines.
+template <class B> inline bool in_earlier_line(const SearchContext<B>& ctx, typename B::Move m) {
   for (int i = 0; i < ctx.pv_index; ++i)
-    if (ctx.reported_moves[i] == m) return true;
+    if (ctx.line_moves[i] == m) return true;
   return false;
+}
+
+// The main thread's host, which hears of the search's progress; none for a helper.
+template <class B> inline SearchHost<B>* reporting_host(const SearchContext<B>& ctx) {
+  return ctx.thread_index == MAIN_THREAD && ctx.shared != nullptr ? ctx.shared->host : nullptr;
 }
 
 // Depth 2 on: the first move with the open window, the others with a zero window and a
@@ -98,18 +103,17 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
   if (ctx.stop) return 0;
   ctx.add_node();
   ctx.best_score = NO_SCORE;
+  SearchHost<B>* const host = reporting_host(ctx);
   int alpha = -MATE;
   typename B::UndoRecord undo;
   Move child_best{};
   for (int j = 0; j < n; ++j) {
     const Move m = moves[j];
     ctx.root_move_number = j;
-    if constexpr (B::MULTIPV) {
-      if (reported_earlier(ctx, m)) continue;
-    }
+    if (in_earlier_line(ctx, m)) continue;
     const int check = gives_check<Us>(pos, m);
     const int child_depth = root_child_depth<Us>(ctx, m, depth, check);
-    report_currmove(ctx, m);
+    if (host != nullptr) host->root_move(ctx, m, false);
     // A weaker level compares the moves by score plus bonus: the move is searched against
     // alpha less its bonus (the same window at full strength, where the bonus is 0).
     const int bonus = bonus_of(ctx, m);
@@ -128,7 +132,7 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
       if (v > a) {
         ctx.best_changed = true;
         ctx.easy_move = false;
-        if constexpr (!B::MULTIPV) report_currmove(ctx, m);
+        if (host != nullptr) host->root_move(ctx, m, true);
         make_move<Us>(pos, undo, m);
         v = -search<Them>(ctx, child_depth, 1, check, -MATE, -a, PV_NODE, child_best);
         unmake_move<Us>(pos, undo, m);
@@ -143,9 +147,10 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
       note_best_move(ctx, v);
       if (score > alpha) {
         scores[j] = score;
-        report_line(ctx, v);
+        ctx.line_moves[ctx.pv_index] = m;
+        if (host != nullptr) host->new_line(ctx, v);
         // go mate: a mate short enough ends the search at once.
-        if (ctx.pv_index == 0 && !ctx.wait_for_stop && mate_limit_reached(ctx, v)) {
+        if (ctx.pv_index == 0 && !ctx.limits.wait_for_stop && mate_limit_reached(ctx, v)) {
           ctx.stop = true;
           return 0;
         }
@@ -168,11 +173,12 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
 // go searchmoves: keeps, in their order, the legal moves that the filter names; with no
 // filter (or none of its moves legal) every move. Returns the count kept.
 template <class B> int restrict_root_moves(const SearchContext<B>& ctx, int n, typename B::Move* moves) {
-  if (ctx.root_filter_count == 0) return n;
+  const SearchLimits& limits = ctx.limits;
+  if (limits.root_move_count == 0) return n;
   int kept = 0;
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < ctx.root_filter_count; ++j)
-      if (moves[i] == ctx.root_filter[j]) {
+    for (int j = 0; j < limits.root_move_count; ++j)
+      if (static_cast<std::uint32_t>(moves[i]) == limits.root_moves[j]) {
         moves[kept++] = moves[i];
         break;
       }
@@ -188,19 +194,17 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
   const int legal = legal_moves<Us>(ctx.pos, moves);
   if (legal == 0) return;
   if (legal == 1) {
-    ctx.depth_limited = true;
-    ctx.depth_limit = 4;
+    ctx.limits.depth_limited = true;
+    ctx.limits.depth_limit = 4;
   }
   const int n = restrict_root_moves(ctx, legal, moves);
-  int lines = 1;
-  if constexpr (B::MULTIPV) {
-    if (ctx.shared != nullptr && ctx.shared->options != nullptr) lines = ctx.shared->options->multipv_count;
-  }
+  const int lines = ctx.limits.lines < 1 ? 1 : ctx.limits.lines > MAX_LINES ? MAX_LINES : ctx.limits.lines;
+  SearchHost<B>* const host = reporting_host(ctx);
   ctx.root_depth = 1;
   for (;;) {
     ctx.best_changed = false;
     ctx.score_dropped = false;
-    report_iteration_start(ctx);
+    if (host != nullptr) host->iteration_started(ctx);
     int first_line_score = NO_SCORE;
     for (ctx.pv_index = 0; ctx.pv_index < lines; ++ctx.pv_index) {
       if (ctx.root_depth == 1)
@@ -210,7 +214,7 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
       if (ctx.pv_index == 0) first_line_score = ctx.root_depth == 1 ? scores[0] : ctx.best_score;
     }
     ctx.pv_index = 0;
-    report_iteration_end(ctx);
+    if (host != nullptr) host->iteration_finished(ctx);
     const int elapsed = elapsed_ms(ctx);
     ctx.last_score = ctx.best_score;
     if (ctx.root_depth == 1 && n >= 2 && scores[0] >= scores[1] + 150) ctx.easy_move = true;

@@ -1,6 +1,6 @@
-// Time, in one place: the two budgets drawn from a go command's clock, the limits a search
-// runs under, the poll that the search calls every few nodes (the main thread's input and
-// the clock, a helper's look at the shared state), and the rules between iterations.
+// Time, in one place: the two budgets drawn from a clock, the poll that the search calls
+// every few nodes (the main thread's commands and the clock, a helper's look at the shared
+// state), and the rules between iterations.
 //
 // Budgets: target_time is the normal time of a move, checked between iterations (a move
 // whose first iteration stood out may stop at 20 % of it, a search whose best move did not
@@ -8,12 +8,10 @@
 // and, after a ponderhit, at every poll. max_time is the absolute limit, checked at every poll.
 #pragma once
 #include <cstdint>
-#include <cstdio>
-#include <string_view>
-#include <vector>
 
 #include "search/context.h"
 #include "search/draw.h"
+#include "search/limits.h"
 
 namespace quenfel {
 
@@ -23,12 +21,6 @@ std::int64_t now_ms();
 template <class B> inline int elapsed_ms(const SearchContext<B>& ctx) {
   return static_cast<int>(now_ms() - ctx.start_time);
 }
-
-struct TimeBudget {
-  bool time_limited = false;
-  int target_time = 0;  // ms
-  int max_time = 0;     // ms
-};
 
 // What the clock keeps back. From ten seconds on the clock a second is held back: the budget
 // is drawn from 95 % of the clock less CLOCK_RESERVE_MS. A shorter clock holds back a tenth of
@@ -64,48 +56,36 @@ static_assert(clock_cushion(0) == CLOCK_RESERVE_MS, "without an increment a shor
 // the network loses between the engine's answer and the clock.
 TimeBudget time_budget(int time, int inc, int movestogo, int movetime, int move_overhead = 0);
 
-// Everything that bounds one search; whichever limit comes first ends it.
-struct SearchLimits {
-  bool wait_for_stop = false;  // go infinite / go ponder: the move waits for stop or ponderhit
-  bool depth_limited = false;
-  int depth_limit = 0;  // plies
-  TimeBudget budget;
-  std::uint64_t node_limit = 0;  // go nodes: the nodes of all threads together; 0 = none
-  int mate_limit = 0;            // go mate: a mate in this many moves or fewer ends it; 0 = none
-  // UCI_LimitStrength: the nodes a move may take (all threads; the first iteration always
-  // ends) and the largest random bonus of a root move; both 0 at full strength.
-  std::uint64_t strength_nodes = 0;
-  int root_noise = 0;
-  // go searchmoves: only these root moves (their 32-bit move words); none = every move.
-  int root_move_count = 0;
-  std::uint32_t root_moves[MAX_MOVES] = {};
-};
-
 // The clock does not cut the first iteration short before it has searched this many nodes
 // (a few ms): a move picked from a half-searched first iteration is little better than a
 // random one. Only positions with enormous quiescence trees take longer than that.
 inline constexpr std::uint64_t FIRST_ITERATION_NODES = 10000;
 
-// One line read while searching: stop, ponderhit and quit act on the search, isready is
-// answered at once (a GUI may ask a thinking engine), everything else is dropped.
-template <class B> void poll_input(SearchContext<B>& ctx, const std::vector<std::string_view>& tokens) {
-  if (tokens.empty()) return;
-  const std::string_view cmd = tokens[0];
-  if (cmd == "isready" && tokens.size() == 1) {
-    if (ctx.shared != nullptr) {
-      std::fputs("readyok\n", ctx.shared->out);
-      std::fflush(ctx.shared->out);
-    }
-  } else if (cmd == "stop" && tokens.size() == 1) {
-    ctx.wait_for_stop = false;
-    ctx.stop = true;
-  } else if (cmd == "ponderhit" && tokens.size() == 1 && ctx.wait_for_stop) {
-    ctx.wait_for_stop = false;
-    ctx.ponderhit = true;
-  } else if (cmd == "quit" && tokens.size() == 1) {
-    ctx.quit = true;
-    ctx.stop = true;
-    if (ctx.shared != nullptr) ctx.shared->input_quit = true;
+// What a command read during the search does to it. ponderhit counts only while the move
+// waits for it.
+template <class B> void apply_command(SearchContext<B>& ctx, Command command) {
+  SearchLimits& limits = ctx.limits;
+  switch (command) {
+    case Command::NONE:
+      break;
+    case Command::STOP:
+    case Command::QUIT:
+      limits.wait_for_stop = false;
+      ctx.stop = true;
+      break;
+    case Command::PONDERHIT:
+      if (limits.wait_for_stop) {
+        limits.wait_for_stop = false;
+        ctx.ponderhit = true;
+      }
+      break;
+    case Command::END_OF_INPUT:
+      // The program ends after this search. A search that only a stop could end (infinite,
+      // ponder, or without any limit) ends now, as on quit; one with a depth, a clock or a
+      // node count runs to its limit (go mate alone may not end).
+      if (limits.wait_for_stop || (!limits.depth_limited && !limits.budget.time_limited && limits.node_limit == 0))
+        ctx.stop = true;
+      break;
   }
 }
 
@@ -121,82 +101,66 @@ template <class B> void check_time(SearchContext<B>& ctx) {
     // go nodes counts every thread. The helpers stop by themselves once the count is
     // reached, so that the count holds even while the main thread is kept waiting for a
     // core: the threads together overshoot it by no more than each one's poll interval.
-    else if (ctx.node_limit != 0 && shared->main != nullptr && total_nodes(*shared->main) >= ctx.node_limit)
+    else if (ctx.limits.node_limit != 0 && shared->main != nullptr && total_nodes(*shared->main) >= ctx.limits.node_limit)
       ctx.stop = true;
     return;
   }
   const int elapsed = elapsed_ms(ctx);
   if (shared != nullptr && shared->late > 0 && shared->join_late_helpers != nullptr) shared->join_late_helpers(ctx);
-  CommandInput* input = shared != nullptr ? shared->input : nullptr;
-  if (input != nullptr) {
-    // Reserved once per thread, so polling does not allocate during a search.
-    static thread_local std::vector<std::string_view> tokens = [] {
-      std::vector<std::string_view> v;
-      v.reserve(1024);
-      return v;
-    }();
-    while (!ctx.stop && input->input_waiting()) {
-      tokens.clear();
-      if (!input->read_command(tokens)) {
-        // End of input: the program ends after this search. A search that only a stop
-        // could end (infinite, ponder, or without any limit) ends now, as on quit; one
-        // with a depth, a clock or a node count runs to its limit (go mate alone may not end).
-        ctx.quit = true;
-        shared->input_quit = true;
-        if (ctx.wait_for_stop || (!ctx.depth_limited && !ctx.time_limited && ctx.node_limit == 0)) ctx.stop = true;
-        break;
-      }
-      poll_input(ctx, tokens);
-    }
+  SearchHost<B>* host = shared != nullptr ? shared->host : nullptr;
+  while (host != nullptr && !ctx.stop) {
+    const Command command = host->next_command();
+    if (command == Command::NONE) break;
+    apply_command(ctx, command);
   }
-  if (ctx.node_limit != 0) {
+  if (ctx.limits.node_limit != 0) {
     // The next look comes when the limit would be reached by this thread alone, so that a
     // single thread stops at exactly the limit.
     const std::uint64_t total = total_nodes(ctx);
-    if (total >= ctx.node_limit)
+    if (total >= ctx.limits.node_limit)
       ctx.stop = true;
-    else if (ctx.node_limit - total < static_cast<std::uint64_t>(ctx.poll_countdown))
-      ctx.poll_countdown = static_cast<int>(ctx.node_limit - total);
+    else if (ctx.limits.node_limit - total < static_cast<std::uint64_t>(ctx.poll_countdown))
+      ctx.poll_countdown = static_cast<int>(ctx.limits.node_limit - total);
   }
-  if (ctx.strength_nodes != 0 && !ctx.stop) {
+  if (ctx.limits.strength_nodes != 0 && !ctx.stop) {
     // A weaker level: the move is due once the level's nodes are spent, the first iteration
     // always finished. The next look comes when this thread alone would reach the cap.
     const std::uint64_t total = total_nodes(ctx);
-    if (total >= ctx.strength_nodes && ctx.root_depth > 1) {
+    if (total >= ctx.limits.strength_nodes && ctx.root_depth > 1) {
       ctx.stop = true;
       ctx.strength_capped = true;
-    } else if (total < ctx.strength_nodes && ctx.strength_nodes - total < static_cast<std::uint64_t>(ctx.poll_countdown)) {
-      ctx.poll_countdown = static_cast<int>(ctx.strength_nodes - total);
+    } else if (total < ctx.limits.strength_nodes && ctx.limits.strength_nodes - total < static_cast<std::uint64_t>(ctx.poll_countdown)) {
+      ctx.poll_countdown = static_cast<int>(ctx.limits.strength_nodes - total);
     }
   }
-  if (ctx.time_limited && (ctx.root_depth > 1 || ctx.nodes.load(std::memory_order_relaxed) >= FIRST_ITERATION_NODES)) {
-    if (elapsed >= ctx.max_time && !ctx.wait_for_stop) ctx.stop = true;
+  if (ctx.limits.budget.time_limited && (ctx.root_depth > 1 || ctx.nodes.load() >= FIRST_ITERATION_NODES)) {
+    if (elapsed >= ctx.limits.budget.max_time && !ctx.limits.wait_for_stop) ctx.stop = true;
     // After a ponderhit the target ends the search at once, unless the first root move is
     // still being searched or the score is falling.
-    if (elapsed >= ctx.target_time && ctx.root_move_number == 0 && !ctx.score_dropped && !ctx.last_score_dropped &&
-        !ctx.wait_for_stop && ctx.ponderhit)
+    if (elapsed >= ctx.limits.budget.target_time && ctx.root_move_number == 0 && !ctx.score_dropped && !ctx.last_score_dropped &&
+        !ctx.limits.wait_for_stop && ctx.ponderhit)
       ctx.stop = true;
   }
 }
 
 // go mate: the score of the best line is a mate in mate_limit moves or fewer.
 template <class B> bool mate_limit_reached(const SearchContext<B>& ctx, int score) {
-  return ctx.mate_limit > 0 && score > MATE_BOUND && score <= MATE && mate_moves(score) <= ctx.mate_limit;
+  return ctx.limits.mate_limit > 0 && score > MATE_BOUND && score <= MATE && mate_moves(score) <= ctx.limits.mate_limit;
 }
 
 // The rules after a finished iteration: the depth and mate limits, then the fractions of the
 // target (best_score is the score of the first line). Sets stop when the search is to end here.
 template <class B> void stop_after_iteration(SearchContext<B>& ctx, int elapsed, int best_score) {
-  if (ctx.strength_nodes != 0 && total_nodes(ctx) >= ctx.strength_nodes) {
+  if (ctx.limits.strength_nodes != 0 && total_nodes(ctx) >= ctx.limits.strength_nodes) {
     ctx.stop = true;
     ctx.strength_capped = true;
   }
-  if (ctx.wait_for_stop) return;
-  if (ctx.depth_limited && ctx.root_depth >= ctx.depth_limit) ctx.stop = true;
+  if (ctx.limits.wait_for_stop) return;
+  if (ctx.limits.depth_limited && ctx.root_depth >= ctx.limits.depth_limit) ctx.stop = true;
   if (mate_limit_reached(ctx, best_score)) ctx.stop = true;
-  if (!ctx.time_limited) return;
+  if (!ctx.limits.budget.time_limited) return;
   // 64-bit: a target from a clock of some weeks times 60 does not fit in 32 bits.
-  const std::int64_t t = ctx.target_time;
+  const std::int64_t t = ctx.limits.budget.target_time;
   if (elapsed >= t * 20 / 100 && ctx.easy_move) ctx.stop = true;
   if (elapsed >= t * 60 / 100 && !ctx.last_score_dropped && !ctx.best_changed) ctx.stop = true;
   if (elapsed >= t && !ctx.last_score_dropped) ctx.stop = true;

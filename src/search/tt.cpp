@@ -15,8 +15,6 @@
 #include <sys/mman.h>
 #endif
 
-#include "search/options.h"
-
 namespace quenfel {
 
 namespace {
@@ -122,7 +120,7 @@ TransTable::~TransTable() { free(); }
 
 std::size_t TransTable::entries_for(int hash_mb) {
   static_assert(sizeof(Entry) == 24);
-  const std::size_t bytes = static_cast<std::size_t>(HASH_OPTION.clamp(hash_mb)) << 20;
+  const std::size_t bytes = static_cast<std::size_t>(clamp_mb(hash_mb)) << 20;
   std::size_t n = 1;
   while ((n * 2 + BUCKET) * sizeof(Entry) <= bytes) n *= 2;
   return n + BUCKET;
@@ -130,7 +128,7 @@ std::size_t TransTable::entries_for(int hash_mb) {
 
 bool TransTable::allocate(int hash_mb) {
   const std::size_t count = entries_for(hash_mb);
-  void* memory = table_memory(count * sizeof(Entry), static_cast<std::size_t>(HASH_OPTION.clamp(hash_mb)) << 20);
+  void* memory = table_memory(count * sizeof(Entry), static_cast<std::size_t>(clamp_mb(hash_mb)) << 20);
   if (memory == nullptr) return false;
   Entry* fresh = static_cast<Entry*>(memory);
   for (std::size_t i = 0; i < count; ++i) new (fresh + i) Entry;

@@ -31,7 +31,11 @@ class TransTable {
   TransTable(const TransTable&) = delete;
   TransTable& operator=(const TransTable&) = delete;
 
-  // Entries of the table for a Hash value in MiB, clamped to the option's range: a power of
+  // The sizes a table may be given, in MiB (a size outside is taken as the nearest).
+  static constexpr int MIN_MB = 16;
+  static constexpr int MAX_MB = 512;
+  static constexpr int clamp_mb(int mb) { return mb < MIN_MB ? MIN_MB : mb > MAX_MB ? MAX_MB : mb; }
+  // Entries of the table for a Hash value in MiB, clamped to that range: a power of
   // two (the bucket index is the key's low bits), the largest for which it and the 4 entries
   // more that keep the last bucket's overlap inside the array fit in that many MiB.
   static std::size_t entries_for(int hash_mb);

@@ -23,6 +23,7 @@
 
 #include "search/context.h"
 #include "search/start.h"
+#include "shell/options.h"
 #include "shell/signal.h"
 
 namespace quenfel {
@@ -39,15 +40,14 @@ template <class B> struct HelperPool {
 
   std::mutex mutex;  // the shared state's changes and what is published
   std::unique_ptr<typename B::Position> published;
-  // The root moves the main thread's search is restricted to (go searchmoves), published
-  // with the position.
-  int published_filter_count = 0;
-  typename B::Move published_filter[MAX_MOVES]{};
-  // The node count of go nodes, published with the position (0: none).
-  std::uint64_t published_node_limit = 0;
-  Helper helpers[3];
-  int started = 0;  // helpers whose thread runs (all three unless the system refused a thread)
+  // What the helpers take of the main thread's limits, published with the position: they
+  // search the same root moves and lines, and stop at the same node count, but only the
+  // shared state ends their searches otherwise.
+  SearchLimits published_limits;
+  Helper helpers[HELPER_COUNT];
+  int started = 0;  // helpers whose thread runs (all of them unless the system refused a thread)
   SearchShared<B>* shared = nullptr;
+  const shell::Options* options = nullptr;  // the Threads value: how many helpers join a search
 
   HelperPool() = default;
   HelperPool(const HelperPool&) = delete;
@@ -59,7 +59,8 @@ template <class B> struct HelperPool {
 
 namespace quenfel::shell {
 
-template <class B> void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared);
+template <class B>
+void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared, int poll_interval);
 template <class B> void start_helpers(SearchContext<B>& ctx);
 template <class B> void join_late_helpers(SearchContext<B>& ctx);
 template <class B> void stop_helpers(SearchContext<B>& ctx);
@@ -91,7 +92,7 @@ template <class B> void send_go(typename HelperPool<B>::Helper& h) {
 
 // Helpers that join a search of the main thread.
 template <class B> int active_helpers(const HelperPool<B>& pool) {
-  int n = pool.shared->options != nullptr ? pool.shared->options->thread_count - 1 : 0;
+  int n = pool.options != nullptr ? pool.options->thread_count - 1 : 0;
   if (n > pool.started) n = pool.started;
   return n < 0 ? 0 : n;
 }
@@ -105,8 +106,7 @@ template <class B> HelperPool<B>* pool_of(SearchContext<B>& ctx) {
 // The helper thread: waits for go, then does what the shared state says, until state 3.
 template <class B> void helper_main(typename HelperPool<B>::Helper& h, HelperPool<B>& pool) {
   SearchContext<B>& ctx = *h.ctx;
-  SearchLimits limits;  // no depth, no clock: only the shared state ends the search
-  limits.wait_for_stop = true;
+  SearchLimits limits;  // taken from the published ones at the start (take_published_position)
   h.started.release();
   for (;;) {
     h.ready.release();
@@ -115,7 +115,6 @@ template <class B> void helper_main(typename HelperPool<B>::Helper& h, HelperPoo
     if (state == SearchShared<B>::END) break;
     if (state == SearchShared<B>::SEARCH) start_search(ctx, limits);
   }
-  ctx.quit = true;
   h.ready.release();  // the end of the thread, for end_helper_threads
 }
 
@@ -123,7 +122,7 @@ template <class B> void helper_main(typename HelperPool<B>::Helper& h, HelperPoo
 template <class B> void join_search(SearchShared<B>& shared, typename HelperPool<B>::Helper& h, int i) {
   // The helper resets it too; done here so that no report of this search sees the count of
   // the previous one.
-  h.ctx->nodes.store(0, std::memory_order_relaxed);
+  h.ctx->nodes.store(0);
   shared.joined[i].store(true, std::memory_order_release);
   send_go<B>(h);
 }
@@ -144,10 +143,10 @@ template <class B> void create_helper_threads(SearchShared<B>& shared) {
   pool->published = std::make_unique<typename B::Position>();
   set_start_position(*pool->published);
   shared.state.store(SearchShared<B>::PARK, std::memory_order_relaxed);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < HELPER_COUNT; ++i) {
     auto& h = pool->helpers[i];
     h.ctx = std::make_unique<SearchContext<B>>();
-    init_search_context(i, *h.ctx, &shared);
+    init_search_context(i, *h.ctx, &shared, MAIN_POLL_INTERVAL);
     try {
       h.thread = std::thread(detail::helper_main<B>, std::ref(h), std::ref(*pool));
     } catch (const std::system_error&) {
@@ -186,9 +185,13 @@ template <class B> void start_helpers(SearchContext<B>& ctx) {
   {
     std::lock_guard<std::mutex> lock(pool->mutex);
     *pool->published = ctx.pos;
-    pool->published_filter_count = ctx.root_filter_count;
-    for (int i = 0; i < ctx.root_filter_count; ++i) pool->published_filter[i] = ctx.root_filter[i];
-    pool->published_node_limit = ctx.node_limit;
+    SearchLimits& limits = pool->published_limits;
+    limits = SearchLimits{};
+    limits.wait_for_stop = true;
+    limits.node_limit = ctx.limits.node_limit;
+    limits.root_move_count = ctx.limits.root_move_count;
+    for (int i = 0; i < limits.root_move_count; ++i) limits.root_moves[i] = ctx.limits.root_moves[i];
+    limits.lines = ctx.limits.lines;
     shared.search_id.fetch_add(1, std::memory_order_relaxed);
     shared.state.store(SearchShared<B>::SEARCH, std::memory_order_release);
   }
@@ -228,15 +231,13 @@ template <class B> void stop_helpers(SearchContext<B>& ctx) {
   pool->shared->late = 0;
 }
 
-// A helper's step in the hand-over: take the published position, root moves and node count.
+// A helper's step in the hand-over: take the published position and limits.
 template <class B> void take_published_position(SearchContext<B>& ctx) {
   HelperPool<B>* pool = ctx.shared != nullptr ? ctx.shared->pool : nullptr;
   if (pool == nullptr || pool->published == nullptr) return;
   std::lock_guard<std::mutex> lock(pool->mutex);
   ctx.pos = *pool->published;
-  ctx.root_filter_count = pool->published_filter_count;
-  for (int i = 0; i < ctx.root_filter_count; ++i) ctx.root_filter[i] = pool->published_filter[i];
-  ctx.node_limit = pool->published_node_limit;
+  ctx.limits = pool->published_limits;
   ctx.search_id = pool->shared->search_id.load(std::memory_order_relaxed);
 }
 

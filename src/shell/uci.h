@@ -1,6 +1,6 @@
-// The UCI command loop of both programs, written once over the board traits B: start-up,
-// options, the per-thread context set-up, position and go, the idle stop / ponderhit, the
-// file command, and shutdown.
+// The UCI command loop of both programs, written once over the board traits B and spoken in
+// the program's dialect: start-up, options, the per-thread context set-up, position and go,
+// the idle stop / ponderhit, the file command, and shutdown.
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -10,21 +10,22 @@
 
 #include "core/fen_fields.h"
 #include "core/types.h"
+#include "dev/count_poll.h"
+#include "dev/perft.h"
 #include "search/context.h"
 #include "search/movepick.h"
-#include "search/report.h"
-#include "search/root.h"
 #include "search/start.h"
 #include "search/strength.h"
 #include "search/time.h"
 #include "search/tt.h"
+#include "shell/dialect.h"
+#include "shell/go.h"
+#include "shell/host.h"
 #include "shell/linereader.h"
+#include "shell/move_text.h"
+#include "shell/options.h"
 #include "shell/rawio.h"
 #include "shell/threads.h"
-#include "shell/go.h"
-#include "shell/perft.h"
-#include "shell/tree_poll.h"
-#include "search/notation.h"
 
 namespace quenfel::shell {
 
@@ -39,18 +40,21 @@ template <class B> struct Engine {
   using Context = SearchContext<B>;
   using Position = typename B::Position;
 
+  const Dialect& dialect;
   Options options;
   TransTable tt;
+  UciHost<B> host{dialect, options};   // the reports and commands of a search
   SearchShared<B> shared;
   HelperPool<B> pool;                  // ends and joins the helper threads before the rest goes
-  std::unique_ptr<Context> main;       // thread_index 3, owned by the command loop
+  std::unique_ptr<Context> main;       // the main thread's, owned by the command loop
   std::unique_ptr<Position> scratch;   // a FEN is read here and taken only when it is sound
   std::FILE* out = stdout;
   int file_depth = 0;
+  bool quit = false;                   // the command loop ends (a command file's: the file)
   // quenfel64's "speed N"; without it the word is an unknown command.
   void (*speed)(Engine&, Context&, int) = nullptr;
 
-  Engine() = default;
+  explicit Engine(const Dialect& d) : dialect(d) {}
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 };
@@ -58,16 +62,16 @@ template <class B> struct Engine {
 // ---------------------------------------------------------------------------------------
 // Search contexts
 
-template <class B> void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared) {
+template <class B>
+void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared, int poll_interval) {
   ctx.thread_index = index;
+  ctx.main_poll_interval = poll_interval;
   ctx.shared = shared;
   ctx.start_time = now_ms();
-  reset_search_fields(ctx);
-  ctx.wait_for_stop = true;
-  ctx.depth_limited = false;
-  ctx.depth_limit = 0;
-  ctx.time_limited = false;
-  ctx.target_time = ctx.max_time = 0;
+  ctx.state() = {};
+  ctx.poll_countdown = ctx.poll_interval();
+  ctx.limits = SearchLimits{};
+  ctx.limits.wait_for_stop = true;
   set_start_position(ctx.pos);
   reset_ordering(ctx);
   ctx.material_table = B::new_material_table();
@@ -77,33 +81,27 @@ template <class B> void init_search_context(int index, SearchContext<B>& ctx, Se
 // ---------------------------------------------------------------------------------------
 // Options
 
-// An option line; "default" shows the value in force, as set by the last setoption.
-inline void print_option(std::FILE* out, const SpinOption& o, int value) {
-  std::fprintf(out, "option name %s type spin default %d min %d max %d\n", o.name, value, o.min, o.max);
-}
-inline void print_option(std::FILE* out, const CheckOption& o, bool value) {
-  std::fprintf(out, "option name %s type check default %s\n", o.name, value ? "true" : "false");
-}
-inline void print_option(std::FILE* out, const ButtonOption& o) {
-  std::fprintf(out, "option name %s type button\n", o.name);
-}
-
+// The option lines of the dialect, in the table's order; "default" shows the value in force,
+// as set by the last setoption.
 template <class B> void print_options(Engine<B>& e) {
   std::FILE* out = e.out;
-  print_option(out, HASH_OPTION, e.options.hash_size);
-  print_option(out, THREADS_OPTION, e.options.thread_count);
-  if constexpr (B::MULTIPV) {
-    print_option(out, MULTIPV_OPTION, e.options.multipv_count);
-    std::fflush(out);
+  for (const UciOption& o : OPTIONS) {
+    if (!o.offered(e.dialect)) continue;
+    switch (o.type) {
+      case OptionType::SPIN:
+        std::fprintf(out, "option name %s type spin default %d min %d max %d\n", o.name,
+                     o.kept(e.dialect) ? e.options.*o.spin : o.default_value, o.min, o.max);
+        break;
+      case OptionType::CHECK: {
+        const bool value = o.kept(e.dialect) ? e.options.*o.check : o.default_value != 0;
+        std::fprintf(out, "option name %s type check default %s\n", o.name, value ? "true" : "false");
+        break;
+      }
+      case OptionType::BUTTON:
+        std::fprintf(out, "option name %s type button\n", o.name);
+        break;
+    }
   }
-  // quenfel64 keeps no Ponder value: its line always shows the default.
-  print_option(out, PONDER_OPTION, B::MULTIPV ? e.options.ponder : PONDER_OPTION.default_value);
-  print_option(out, CHESS960_OPTION, e.options.chess960);
-  print_option(out, MOVE_OVERHEAD_OPTION, e.options.move_overhead);
-  print_option(out, CLEAR_HASH_OPTION);
-  print_option(out, LIMIT_STRENGTH_OPTION, e.options.limit_strength);
-  print_option(out, ELO_OPTION, e.options.elo);
-  print_option(out, SHOW_WDL_OPTION, e.options.show_wdl);
   std::fflush(out);
 }
 
@@ -131,40 +129,28 @@ template <class B> void new_game(Engine<B>& e);
 
 // The option's value as "setoption" gave it: one word for every option there is (a value
 // of several words, or none, leaves a spin or check option as it was). A button takes no
-// value.
+// value. An option the dialect does not offer is unknown; one it does not keep is ignored.
 template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
-  // Helpers may still be finishing the last search, and they read the table and MultiPV:
-  // wait until all three are idle before anything changes.
+  // Helpers may still be finishing the last search, and they read the table: wait until
+  // all of them are idle before anything changes.
   park_all_helpers(e.shared);
-  if (name == CLEAR_HASH_OPTION.name) {
-    new_game(e);
-    return;
-  }
-  if (value.empty() || value.find(' ') != std::string_view::npos) return;
-  if (name == HASH_OPTION.name) {
-    resize_hash(e, HASH_OPTION.clamp(parse_number(value)));
-  } else if (name == THREADS_OPTION.name) {
-    e.options.thread_count = THREADS_OPTION.clamp(parse_number(value));
-  } else if (name == MOVE_OVERHEAD_OPTION.name) {
-    e.options.move_overhead = MOVE_OVERHEAD_OPTION.clamp(parse_number(value));
-  } else if (name == CHESS960_OPTION.name) {
-    if (value == "true") e.options.chess960 = true;
-    else if (value == "false") e.options.chess960 = false;
-  } else if (name == LIMIT_STRENGTH_OPTION.name) {
-    if (value == "true") e.options.limit_strength = true;
-    else if (value == "false") e.options.limit_strength = false;
-  } else if (name == ELO_OPTION.name) {
-    e.options.elo = ELO_OPTION.clamp(parse_number(value));
-  } else if (name == SHOW_WDL_OPTION.name) {
-    if (value == "true") e.options.show_wdl = true;
-    else if (value == "false") e.options.show_wdl = false;
-  } else if constexpr (B::MULTIPV) {
-    if (name == MULTIPV_OPTION.name) {
-      e.options.multipv_count = MULTIPV_OPTION.clamp(parse_number(value));
-    } else if (name == PONDER_OPTION.name) {
-      if (value == "true") e.options.ponder = true;
-      else if (value == "false") e.options.ponder = false;
+  for (const UciOption& o : OPTIONS) {
+    if (name != o.name || !o.offered(e.dialect)) continue;
+    if (o.type == OptionType::BUTTON) {
+      if (o.effect == OptionEffect::NEW_GAME) new_game(e);
+      return;
     }
+    if (value.empty() || value.find(' ') != std::string_view::npos || !o.kept(e.dialect)) return;
+    if (o.type == OptionType::SPIN) {
+      const int v = o.clamp(parse_number(value));
+      if (o.effect == OptionEffect::NEW_TABLE)
+        resize_hash(e, v);
+      else
+        e.options.*o.spin = v;
+    } else if (value == "true" || value == "false") {
+      e.options.*o.check = value == "true";
+    }
+    return;
   }
 }
 
@@ -284,7 +270,7 @@ template <class B> void go_perft(Engine<B>& e, SearchContext<B>& ctx, int depth)
   typename B::Move list[MAX_MOVES];
   const int moves = ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list);
   int counted = 0;
-  TreePoll<B> poll(ctx);
+  CountPoll<B> poll(&e.host);
   const std::uint64_t total = perft_divide<B>(ctx.pos, depth, poll, [&](typename B::Move m, std::uint64_t below) {
     char text[8];
     move_to_text(text, m, e.options.chess960);
@@ -326,22 +312,17 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
   if (!listed.empty() && limits.root_move_count == 0)
     std::fputs("info string searchmoves: none of the moves is legal here, every move is searched\n", e.out);
   std::fflush(e.out);
+  limits.lines = e.options.multipv_count;
   start_search(ctx, limits);
 }
 
-// A new game: the table, the ordering tables, the evaluation caches and the lines kept for
-// the MultiPV reports of every thread are emptied, so that the game's searches do not
-// depend on the games before it. The options stay.
+// A new game: the table, the ordering tables and the evaluation caches of every thread are
+// emptied, so that the game's searches do not depend on the games before it. The options
+// stay.
 template <class B> void clear_thread_state(SearchContext<B>& ctx) {
   reset_ordering(ctx);
   if (ctx.material_table) ctx.material_table->clear();
   if (ctx.pawn_table) ctx.pawn_table->clear();
-  for (int i = 0; i < MAX_LINES; ++i) {
-    ctx.reported_moves[i] = typename B::Move{};
-    ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;
-    ctx.line_nodes[i] = 0;
-    ctx.line_seldepth[i] = ctx.line_hashfull[i] = 0;
-  }
 }
 
 template <class B> void new_game(Engine<B>& e) {
@@ -349,20 +330,6 @@ template <class B> void new_game(Engine<B>& e) {
   e.tt.clear();
   clear_thread_state(*e.main);
   for (int i = 0; i < e.pool.started; ++i) clear_thread_state(*e.pool.helpers[i].ctx);
-}
-
-// The best move of a search that ended by itself, printed for stop or ponderhit, once. A
-// position command that came in between may have left a move that cannot be made here; the
-// variation is read by making it, so such a move is given up and the answer is 0000.
-template <class B> void print_withheld_bestmove(SearchContext<B>& ctx) {
-  using Move = typename B::Move;
-  ctx.bestmove_withheld = false;
-  if (ctx.best_move != Move{}) {
-    const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
-                                                      : move_generated<BLACK>(ctx.pos, ctx.best_move);
-    if (!playable) ctx.best_move = Move{};
-  }
-  print_bestmove(ctx);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,7 +345,7 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
   std::FILE* out = e.out;
   if (cmd == "uci") {
     if (n != 1) return;
-    std::fprintf(out, "id name %s\n", B::ENGINE_NAME);
+    std::fprintf(out, "id name %s\n", e.dialect.name);
     std::fputs("id author Kestamund\n", out);
     std::fflush(out);
     print_options(e);
@@ -399,19 +366,11 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
   } else if (cmd == "stop") {
     // Between searches only a withheld best move is answered; a stop sent when nothing
     // waits for one (a GUI making sure the engine is idle) gets no reply.
-    if (n == 1 && ctx.bestmove_withheld) {
-      ctx.wait_for_stop = false;
-      ctx.stop = true;
-      print_withheld_bestmove(ctx);
-    }
+    if (n == 1 && e.host.bestmove_withheld) e.host.print_withheld_bestmove(ctx);
   } else if (cmd == "ponderhit") {
-    if (n == 1 && ctx.bestmove_withheld) {
-      ctx.wait_for_stop = false;
-      ctx.ponderhit = true;
-      print_withheld_bestmove(ctx);
-    }
+    if (n == 1 && e.host.bestmove_withheld) e.host.print_withheld_bestmove(ctx);
   } else if (cmd == "quit") {
-    if (n == 1) ctx.stop = ctx.quit = true;
+    if (n == 1) e.quit = true;
   } else if (cmd == "speed") {
     if (n == 2 && e.speed != nullptr) e.speed(e, ctx, parse_number(tokens[1]));
   } else if (cmd == "file") {
@@ -426,13 +385,13 @@ template <class B> bool handle_command(Engine<B>& e, CommandInput& input, Search
   return true;
 }
 
-// Handles lines until quit is set or the input ends. The end of standard input ends the
-// program as quit does; a command file that ends just ends.
+// Handles lines until a quit or the input ends. The end of standard input ends the program
+// as quit does; a command file that ends just ends.
 template <class B> void command_loop(Engine<B>& e, CommandInput& input, SearchContext<B>& ctx, bool standard_input) {
   Tokens tokens;
-  while (!ctx.quit) {
+  while (!e.quit && !e.host.quit_read) {
     if (!handle_command(e, input, ctx, tokens)) {
-      if (standard_input) ctx.stop = ctx.quit = true;
+      if (standard_input) e.quit = true;
       return;
     }
   }
@@ -447,8 +406,8 @@ template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, st
   command_loop(e, *reader, ctx, false);
   --e.file_depth;
   // A quit of the file ends the file; one that came on standard input while the file's
-  // search ran ends the program.
-  if (!e.shared.input_quit) ctx.quit = false;
+  // search ran ends the program (host.quit_read stays).
+  e.quit = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -457,14 +416,15 @@ template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, st
 template <class B> void startup(Engine<B>& e, CommandInput& standard_input, std::FILE* out) {
   e.options = Options{};
   e.out = out;
+  e.host.out = out;
+  e.host.input = &standard_input;
   e.shared.tt = &e.tt;
-  e.shared.options = &e.options;
-  e.shared.input = &standard_input;
-  e.shared.out = out;
+  e.shared.host = &e.host;
   e.shared.pool = &e.pool;
+  e.pool.options = &e.options;
   e.scratch = std::make_unique<typename B::Position>();
   e.main = std::make_unique<SearchContext<B>>();
-  init_search_context(3, *e.main, &e.shared);
+  init_search_context(MAIN_THREAD, *e.main, &e.shared, e.dialect.poll_interval);
   e.shared.main = e.main.get();
   create_helper_threads(e.shared);
   if (!e.tt.allocate(e.options.hash_size)) {

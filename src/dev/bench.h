@@ -1,19 +1,18 @@
 // The bench: a fixed set of positions searched one after another to a fixed depth, each with
 // an empty table and fresh ordering tables and caches, by one thread. The node total changes
 // only when the search (or what it calls) changes; nodes per second measures the speed.
-// quenfel-tool bench and the programs' "bench" argument run it.
+// quenfel-tool bench and the programs' "bench" argument run it (shell/bench_command.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 
 #include "search/context.h"
 #include "search/start.h"
 #include "search/tt.h"
 
-namespace quenfel::shell {
+namespace quenfel {
 
 inline constexpr int DEFAULT_BENCH_DEPTH = 9;
 inline constexpr int MAX_BENCH_DEPTH = 63;
@@ -73,10 +72,11 @@ struct BenchResult {
   std::uint64_t nps = 0;  // over the searching time only
 };
 
-// Searches every bench position to depth on board B (whose tables are filled), printing one
-// line per position to out ("%2d nodes N bestmove M"); a failure is named on err after the
-// program's name.
-template <class B> BenchResult run_bench(int depth, std::FILE* out, std::FILE* err, const char* program) {
+// Searches every bench position to depth on board B (whose tables are filled), reporting to
+// host, printing one line per position to out ("%2d nodes N bestmove M"); a failure is named
+// on err after the program's name.
+template <class B>
+BenchResult run_bench(int depth, SearchHost<B>& host, std::FILE* out, std::FILE* err, const char* program) {
   using Position = typename B::Position;
   BenchResult result;
   TransTable tt;
@@ -84,20 +84,10 @@ template <class B> BenchResult run_bench(int depth, std::FILE* out, std::FILE* e
     std::fprintf(err, "%s: no memory for the transposition table\n", program);
     return result;
   }
-  Options options;
-  options.thread_count = 1;
-  options.multipv_count = 1;
+  // One thread, one line.
   SearchShared<B> shared;
   shared.tt = &tt;
-  shared.options = &options;
-  shared.input = nullptr;
-  // The searches' own lines are not shown.
-  shared.out = std::fopen("/dev/null", "w");
-  if (shared.out == nullptr) shared.out = std::tmpfile();
-  if (shared.out == nullptr) {
-    std::fprintf(err, "%s: cannot open a sink for the search output\n", program);
-    return result;
-  }
+  shared.host = &host;
 
   std::uint64_t total = 0;
   std::int64_t elapsed = 0;  // searching time only, without the clearing of tables between positions
@@ -123,14 +113,13 @@ template <class B> BenchResult run_bench(int depth, std::FILE* out, std::FILE* e
     const std::int64_t start = now_ms();
     start_search(*ctx, limits);
     elapsed += now_ms() - start;
-    const std::uint64_t nodes = ctx->nodes.load(std::memory_order_relaxed);
+    const std::uint64_t nodes = ctx->nodes.load();
     total += nodes;
     char text[8];
     move_to_text(text, ctx->best_move, false);
     std::fprintf(out, "%2d nodes %llu bestmove %s\n", index, static_cast<unsigned long long>(nodes), text);
     std::fflush(out);
   }
-  std::fclose(shared.out);
   if (!ok) return result;
   result.ok = true;
   result.nodes = total;
@@ -138,23 +127,4 @@ template <class B> BenchResult run_bench(int depth, std::FILE* out, std::FILE* e
   return result;
 }
 
-// A program started with arguments: "bench [DEPTH]" runs the bench on the program's board B
-// and ends with the line "N nodes M nps" (exit status 0); anything else is a usage line on
-// standard error and exit status 2.
-template <class B> int bench_command(int argc, char** argv) {
-  int depth = DEFAULT_BENCH_DEPTH;
-  bool usable = argc >= 2 && argc <= 3 && std::string_view(argv[1]) == "bench";
-  if (usable && argc == 3) usable = (depth = read_bench_depth(argv[2])) != 0;
-  if (!usable) {
-    std::fprintf(stderr, "usage: %s [bench [DEPTH]]  (no argument: UCI on standard input; DEPTH 1..%d, default %d)\n",
-                 B::ENGINE_NAME, MAX_BENCH_DEPTH, DEFAULT_BENCH_DEPTH);
-    return 2;
-  }
-  const BenchResult r = run_bench<B>(depth, stdout, stderr, B::ENGINE_NAME);
-  if (!r.ok) return 2;
-  std::printf("%llu nodes %llu nps\n", static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(r.nps));
-  std::fflush(stdout);
-  return 0;
-}
-
-}  // namespace quenfel::shell
+}  // namespace quenfel

@@ -1,7 +1,7 @@
 // The speed command of quenfel64: counts the move tree of the current position twice, once
 // with the plain generators and a legality test after each move, once with the search's
 // staged move picker, and prints time, count and speed of each run. Both counts read the
-// input as they go (tree_poll.h): stop or quit ends the command with the count it has.
+// input as they go (count_poll.h): stop or quit ends the command with the count it has.
 #pragma once
 #include <cinttypes>
 #include <cstdint>
@@ -10,10 +10,10 @@
 #include "search/context.h"
 #include "search/movepick.h"
 #include "search/time.h"
-#include "shell/perft.h"
-#include "shell/tree_poll.h"
+#include "dev/count_poll.h"
+#include "dev/perft.h"
 
-namespace quenfel::shell {
+namespace quenfel {
 
 // Leaves of the legal move tree below pos; depth below 2 counts the legal moves. The last
 // ply has a loop of its own (no recursion in it, so that make and unmake keep their values
@@ -84,7 +84,7 @@ template <class B> void run_speed(SearchContext<B>& ctx, int depth, std::FILE* o
     return;
   }
   auto& pos = ctx.pos;
-  TreePoll<B> poll(ctx);
+  CountPoll<B> poll(ctx.shared != nullptr ? ctx.shared->host : nullptr);
   auto report = [&](std::uint64_t count) {
     if (poll.interrupted()) std::fputs("info string speed stopped: the count below is not complete\n", out);
     print_speed_line(out, now_ms() - ctx.start_time, count);
@@ -101,4 +101,4 @@ template <class B> void run_speed(SearchContext<B>& ctx, int depth, std::FILE* o
                                  : count_picked<BLACK, B>(ctx, depth, 0, poll));
 }
 
-}  // namespace quenfel::shell
+}  // namespace quenfel

@@ -1,13 +1,13 @@
 // Leaf counts of the legal move tree (perft), written once over a board's traits (Position,
 // Move, UndoRecord; the board's functions by argument-dependent lookup): the engine's
-// "go perft" and the tool's perft and divide. A poll (see tree_poll.h) may end a count early.
+// "go perft" and the tool's perft and divide. A poll (see count_poll.h) may end a count early.
 #pragma once
 #include <cstdint>
 
 #include "core/types.h"
-#include "shell/tree_poll.h"
+#include "dev/count_poll.h"
 
-namespace quenfel::shell {
+namespace quenfel {
 
 // Deeper counts are refused: none of them could end, and the move history, the killer
 // plies and the stack have room for these.
@@ -61,4 +61,4 @@ std::uint64_t perft_divide(typename Board::Position& pos, int depth, Poll& poll,
                                  : perft_divide<Board, BLACK>(pos, depth, poll, report);
 }
 
-}  // namespace quenfel::shell
+}  // namespace quenfel

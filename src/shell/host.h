@@ -1,0 +1,207 @@
+// The UCI side of a search: what the main thread reports while it searches (iteration lines,
+// the move being searched, each new best line, the best move) in the program's dialect, and
+// the commands read from standard input while a search or a count runs.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "core/input.h"
+#include "search/context.h"
+#include "search/host.h"
+#include "search/pv.h"
+#include "search/time.h"
+#include "search/tt.h"
+#include "shell/dialect.h"
+#include "shell/options.h"
+#include "shell/report.h"
+
+namespace quenfel::shell {
+
+// Iterations before this one report nothing while they run.
+inline constexpr int FIRST_REPORTED_DEPTH = 6;
+
+template <class B> class UciHost final : public SearchHost<B> {
+ public:
+  using Move = typename B::Move;
+
+  UciHost(const Dialect& dialect, const Options& options) : dialect_(dialect), options_(options) {
+    tokens_.reserve(1024);
+  }
+  UciHost(const UciHost&) = delete;
+  UciHost& operator=(const UciHost&) = delete;
+
+  // Where the reports go, and where the commands come from during a search (standard input).
+  std::FILE* out = stdout;
+  CommandInput* input = nullptr;
+  // A quit, or the end of standard input, was read during a search or a count: the program
+  // ends once the command that ran it is over (a command file that ran it included).
+  bool quit_read = false;
+  // A search that only stop or ponderhit may end has ended by itself, and its best move
+  // waits for one of them.
+  bool bestmove_withheld = false;
+
+  // While a search or a count runs: stop, ponderhit and quit act on it, isready is answered
+  // at once (a GUI may ask a thinking engine), every other line is dropped.
+  Command next_command() override {
+    if (input == nullptr) return Command::NONE;
+    while (input->input_waiting()) {
+      if (!input->read_command(tokens_)) {
+        quit_read = true;
+        return Command::END_OF_INPUT;
+      }
+      if (tokens_.size() != 1) continue;
+      const std::string_view cmd = tokens_[0];
+      if (cmd == "isready") {
+        std::fputs("readyok\n", out);
+        std::fflush(out);
+      } else if (cmd == "stop") {
+        return Command::STOP;
+      } else if (cmd == "ponderhit") {
+        return Command::PONDERHIT;
+      } else if (cmd == "quit") {
+        quit_read = true;
+        return Command::QUIT;
+      }
+    }
+    return Command::NONE;
+  }
+
+  void search_started(SearchContext<B>&) override {
+    last_currmove_time_ = 0;
+    max_line_ = 0;
+    line_printed_ = false;
+    silent_lines_ = 0;
+    bestmove_withheld = false;
+  }
+
+  void iteration_started(SearchContext<B>& ctx) override {
+    if (!dialect_.iteration_start_line || ctx.root_depth < FIRST_REPORTED_DEPTH) return;
+    std::fprintf(out, "info depth %d\n", ctx.root_depth);
+    std::fflush(out);
+  }
+
+  void iteration_finished(SearchContext<B>& ctx) override {
+    if (ctx.root_depth < FIRST_REPORTED_DEPTH) return;
+    const int elapsed = elapsed_ms(ctx);
+    const std::uint64_t nodes = total_nodes(ctx);
+    std::fprintf(out, "info depth %d time %d nodes %lld nps %lld\n", ctx.root_depth, elapsed,
+                 static_cast<long long>(nodes), nodes_per_second(nodes, elapsed));
+    std::fflush(out);
+  }
+
+  void root_move(SearchContext<B>& ctx, Move m, bool research) override {
+    const int elapsed = elapsed_ms(ctx);
+    char text[8];
+    if (dialect_.currmove == CurrmoveLine::OWN_LINE) {
+      if (research || ctx.root_depth < FIRST_REPORTED_DEPTH) return;
+      if (elapsed - last_currmove_time_ <= CURRMOVE_INTERVAL_MS && ctx.root_move_number != 0) return;
+      last_currmove_time_ = elapsed;
+      move_to_text(text, m, options_.chess960);
+      std::fprintf(out, "info currmove %s currmovenumber %d\n", text, ctx.root_move_number + 1);
+    } else {
+      if (elapsed <= CURRMOVE_DELAY_MS) return;
+      const std::uint64_t nodes = total_nodes(ctx);
+      move_to_text(text, m, options_.chess960);
+      std::fprintf(out, "info depth %d time %d nodes %lld nps %lld currmove %s currmovenumber %d\n", ctx.root_depth,
+                   elapsed, static_cast<long long>(nodes), nodes_per_second(nodes, elapsed), text,
+                   ctx.root_move_number + 1);
+    }
+    std::fflush(out);
+  }
+
+  // With MultiPV the lines are recorded in the silent iterations too, and a search that ends
+  // silent prints them at its end; a report reprints every line of its iteration so far.
+  void new_line(SearchContext<B>& ctx, int score) override {
+    const bool reported = ctx.root_depth >= FIRST_REPORTED_DEPTH;
+    if (!dialect_.multipv && !reported) return;
+    const int elapsed = elapsed_ms(ctx);
+    const std::uint64_t nodes = total_nodes(ctx);
+    const int hashfull = ctx.shared->tt->hashfull();
+    if (dialect_.multipv) {
+      const int i = ctx.pv_index;
+      lines_[i] = {ctx.best_move, i + 1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull};
+      if (!reported) {
+        if (silent_lines_ < i + 1) silent_lines_ = i + 1;
+        return;
+      }
+      if (max_line_ < i) max_line_ = i;
+      line_printed_ = true;
+      for (int j = 0; j <= max_line_; ++j) print_line(ctx, lines_[j]);
+    } else {
+      line_printed_ = true;
+      print_line(ctx, {ctx.best_move, 1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull});
+    }
+    std::fflush(out);
+  }
+
+  // A search that ends before it has printed a line with a score prints one: with MultiPV
+  // the lines it recorded, each as recorded (a search stopped in its first iteration has
+  // recorded none), otherwise its best move's line with the numbers at its end. Then the
+  // best move, unless the search ended by itself while stop or ponderhit is awaited (a
+  // weaker level's node cap ends it so too): the position may change before that comes, so
+  // the line goes now.
+  void search_ended(SearchContext<B>& ctx) override {
+    if (!line_printed_ && ctx.best_move != Move{}) {
+      if (dialect_.multipv && silent_lines_ > 0) {
+        for (int j = 0; j < silent_lines_; ++j) print_line(ctx, lines_[j]);
+      } else {
+        const int depth = ctx.best_move_depth > 0 ? ctx.best_move_depth : 1;
+        print_line(ctx, {ctx.best_move, 1, depth, ctx.seldepth, elapsed_ms(ctx), total_nodes(ctx), ctx.best_move_score,
+                         ctx.shared->tt->hashfull()});
+      }
+      std::fflush(out);
+      line_printed_ = true;
+    }
+    if ((ctx.stop && !ctx.strength_capped) || !ctx.limits.wait_for_stop)
+      print_bestmove(out, ctx, options_.chess960);
+    else
+      bestmove_withheld = true;
+  }
+
+  // The withheld best move, printed for stop or ponderhit, once. A position command that
+  // came in between may have left a move that cannot be made here; the variation is read by
+  // making it, so such a move is given up and the answer is 0000.
+  void print_withheld_bestmove(SearchContext<B>& ctx) {
+    bestmove_withheld = false;
+    if (ctx.best_move != Move{}) {
+      const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
+                                                        : move_generated<BLACK>(ctx.pos, ctx.best_move);
+      if (!playable) ctx.best_move = Move{};
+    }
+    print_bestmove(out, ctx, options_.chess960);
+  }
+
+ private:
+  struct Line {
+    Move move;
+    int multipv;
+    int depth;
+    int seldepth;
+    int time;
+    std::uint64_t nodes;
+    int score;
+    int hashfull;
+  };
+
+  void print_line(SearchContext<B>& ctx, const Line& l) {
+    Move pv[MAX_PV];
+    char text[6 * MAX_PV + 1];
+    const int length = root_pv(ctx, l.move, pv);
+    line_to_text(pv, length, text, options_.chess960);
+    print_score_line(out, dialect_, options_.show_wdl, material_count(ctx.pos),
+                     {l.multipv, l.depth, l.seldepth, l.time, l.nodes, l.score, l.hashfull, text});
+  }
+
+  const Dialect& dialect_;
+  const Options& options_;
+  std::vector<std::string_view> tokens_;
+  int last_currmove_time_ = 0;
+  int max_line_ = 0;
+  bool line_printed_ = false;
+  int silent_lines_ = 0;  // MultiPV lines recorded in the silent iterations of this search
+  Line lines_[MAX_LINES]{};
+};
+
+}  // namespace quenfel::shell
