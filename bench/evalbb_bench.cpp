@@ -10,7 +10,7 @@
 
 #include "bitboard/board.h"
 #include "mailbox/board.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace {
 

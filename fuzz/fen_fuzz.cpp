@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "board_checks.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 #ifdef FUZZ_BITBOARD
 #include "bitboard/eval/evaluate.h"
 #else

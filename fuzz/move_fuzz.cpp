@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board_checks.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace {
 

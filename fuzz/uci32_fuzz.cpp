@@ -8,10 +8,14 @@
 
 namespace {
 
-// quenfel32's board; its searches look at their input every 1000 nodes.
-struct FuzzBoard : quenfel::MailboxBoard {
-  static constexpr int POLL_INTERVAL = 1000;
-};
+// The program's dialect, but its searches look at their input every 1000 nodes.
+constexpr quenfel::shell::Dialect fuzz_dialect() {
+  quenfel::shell::Dialect d = quenfel::shell::QUENFEL32_DIALECT;
+  d.poll_interval = 1000;
+  return d;
+}
+constexpr quenfel::shell::Dialect FUZZ_DIALECT = fuzz_dialect();
+using FuzzBoard = quenfel::MailboxBoard;
 
 fuzz::UciHarness<FuzzBoard>* harness = nullptr;
 
@@ -19,7 +23,7 @@ fuzz::UciHarness<FuzzBoard>* harness = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quenfel::mailbox::init_engine_tables();
-  harness = new fuzz::UciHarness<FuzzBoard>();
+  harness = new fuzz::UciHarness<FuzzBoard>(FUZZ_DIALECT);
   return 0;
 }
 

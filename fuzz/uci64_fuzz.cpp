@@ -4,15 +4,19 @@
 
 #include "bitboard/eval/evaluate.h"
 #include "bitboard/board.h"
-#include "shell/speed.h"
+#include "dev/speed.h"
 #include "uci_harness.h"
 
 namespace {
 
-// quenfel64's board; its searches look at their input every 1000 nodes.
-struct FuzzBoard : quenfel::BitboardBoard {
-  static constexpr int POLL_INTERVAL = 1000;
-};
+// The program's dialect, but its searches look at their input every 1000 nodes.
+constexpr quenfel::shell::Dialect fuzz_dialect() {
+  quenfel::shell::Dialect d = quenfel::shell::QUENFEL64_DIALECT;
+  d.poll_interval = 1000;
+  return d;
+}
+constexpr quenfel::shell::Dialect FUZZ_DIALECT = fuzz_dialect();
+using FuzzBoard = quenfel::BitboardBoard;
 
 fuzz::UciHarness<FuzzBoard>* harness = nullptr;
 
@@ -20,9 +24,9 @@ fuzz::UciHarness<FuzzBoard>* harness = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quenfel::bitboard::init_engine_tables();
-  harness = new fuzz::UciHarness<FuzzBoard>();
+  harness = new fuzz::UciHarness<FuzzBoard>(FUZZ_DIALECT);
   harness->engine().speed = [](quenfel::shell::Engine<FuzzBoard>& e, quenfel::SearchContext<FuzzBoard>& ctx,
-                               int depth) { quenfel::shell::run_speed(ctx, depth, e.out); };
+                               int depth) { quenfel::run_speed(ctx, depth, e.out); };
   return 0;
 }
 

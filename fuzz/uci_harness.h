@@ -12,7 +12,7 @@
 //   - file P: only names without '/', i.e. the files the harness made in its directory.
 // And a search that is still running after SEARCH_POLLS looks at its input (each line of
 // the input starts a new count) reads a "stop" line there, as if one had arrived then.
-// The traits B may differ from the program's only in POLL_INTERVAL (1000 nodes), so that
+// The dialect may differ from the program's only in its poll interval (1000 nodes), so that
 // a search is cut after about SEARCH_POLLS thousand nodes.
 // After every line the main position is checked against a recomputation.
 #pragma once
@@ -89,12 +89,12 @@ template <class B> class UciHarness {
   using Engine = quenfel::shell::Engine<B>;
   using Context = quenfel::SearchContext<B>;
 
-  // The board's tables must be filled before.
-  UciHarness() {
+  // The board's tables must be filled before; the dialect lives as long as the harness.
+  explicit UciHarness(const quenfel::shell::Dialect& dialect) {
     make_command_files();
     sink_ = std::fopen("/dev/null", "w");
     if (sink_ == nullptr) std::abort();
-    engine_ = std::make_unique<Engine>();
+    engine_ = std::make_unique<Engine>(dialect);
     quenfel::shell::startup(*engine_, no_input_, sink_);
   }
 
@@ -105,10 +105,10 @@ template <class B> class UciHarness {
     reset();
     quenfel::shell::LineReader reader(memory_file(data, size), true);
     CappedInput input(reader);
-    e.shared.input = &input;
+    e.host.input = &input;
     Context& ctx = *e.main;
     quenfel::shell::Tokens tokens, line;
-    while (!ctx.quit) {
+    while (!e.quit && !e.host.quit_read) {
       if (!reader.read_command(tokens)) break;
       input.new_line();
       rewrite(tokens, line);
@@ -116,7 +116,7 @@ template <class B> class UciHarness {
       check_consistent(ctx.pos);
       FUZZ_CHECK(ctx.pos.ply >= 0 && ctx.pos.ply < quenfel::MAX_HISTORY);
     }
-    e.shared.input = &no_input_;
+    e.host.input = &no_input_;
   }
 
  private:
@@ -156,13 +156,15 @@ template <class B> class UciHarness {
     quenfel::shell::park_all_helpers(e.shared);
     e.file_depth = 0;
     if (e.options.hash_size != 16 || !e.tt.allocated()) e.tt.allocate(16);
-    e.options = quenfel::Options{};
+    e.options = quenfel::shell::Options{};
     Context& ctx = *e.main;
-    quenfel::reset_search_fields(ctx);
-    ctx.wait_for_stop = 1;
-    ctx.bestmove_withheld = false;
-    ctx.depth_limited = ctx.depth_limit = 0;
-    ctx.time_limited = ctx.target_time = ctx.max_time = 0;
+    ctx.state() = {};
+    ctx.poll_countdown = ctx.poll_interval();
+    ctx.limits = {};
+    ctx.limits.wait_for_stop = true;
+    e.quit = false;
+    e.host.quit_read = false;
+    e.host.bestmove_withheld = false;
     set_start_position(ctx.pos);
     if (touched_) {
       // What a search or speed leaves behind; the tables are kept, only emptied.
@@ -170,12 +172,6 @@ template <class B> class UciHarness {
       reset_ordering(ctx);
       ctx.material_table->clear();
       ctx.pawn_table->clear();
-      for (int i = 0; i < 8; ++i) {
-        ctx.reported_moves[i] = {};
-        ctx.line_score[i] = ctx.line_time[i] = ctx.line_depth[i] = 0;
-        ctx.line_nodes[i] = 0;
-        ctx.line_seldepth[i] = ctx.line_hashfull[i] = 0;
-      }
       touched_ = false;
     }
   }
@@ -211,7 +207,7 @@ template <class B> class UciHarness {
   // A count of the move tree deeper than 3 plies that the engine would run.
   static bool counts_long(std::string_view depth) {
     const int d = quenfel::shell::parse_number(depth);
-    return d > 3 && d <= quenfel::shell::MAX_PERFT_DEPTH;
+    return d > 3 && d <= quenfel::MAX_PERFT_DEPTH;
   }
   static constexpr const char* MAX_COUNT_TEXT = "3";
 

@@ -108,10 +108,12 @@ template <class B> void check_time(SearchContext<B>& ctx) {
   const int elapsed = elapsed_ms(ctx);
   if (shared != nullptr && shared->late > 0 && shared->join_late_helpers != nullptr) shared->join_late_helpers(ctx);
   SearchHost<B>* host = shared != nullptr ? shared->host : nullptr;
+  // After the end of the input nothing more is read.
   while (host != nullptr && !ctx.stop) {
     const Command command = host->next_command();
     if (command == Command::NONE) break;
     apply_command(ctx, command);
+    if (command == Command::END_OF_INPUT) break;
   }
   if (ctx.limits.node_limit != 0) {
     // The next look comes when the limit would be reached by this thread alone, so that a

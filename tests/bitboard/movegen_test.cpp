@@ -3,7 +3,7 @@
 #include <set>
 
 #include "bitboard/support.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace quenfel::bitboard::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "bitboard/support.h"
 #include "common/notation_cases.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace quenfel::bitboard::test {
 namespace {

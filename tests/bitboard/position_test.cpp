@@ -2,7 +2,7 @@
 
 #include "bitboard/support.h"
 #include "core/random.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace quenfel::bitboard::test {
 namespace {

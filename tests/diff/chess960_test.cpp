@@ -12,7 +12,7 @@
 #include "common/fen.h"
 #include "lockstep.h"
 #include "mailbox/board.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace quenfel::diffgen {
 namespace {

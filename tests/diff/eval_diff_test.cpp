@@ -13,7 +13,7 @@
 #include "common/random_games.h"
 #include "eval/terms.h"
 #include "bitboard/eval_support.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace evalbb_test {
 namespace {

@@ -23,7 +23,7 @@
 #include "common/random_games.h"
 #include "bitboard/movegen/movegen.h"
 #include "mailbox/movegen/movegen.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 namespace quenfel::diffgen {
 

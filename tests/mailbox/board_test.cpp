@@ -9,7 +9,7 @@
 #include "mailbox/board/position.h"
 #include "common/notation_cases.h"
 #include "mailbox/movegen/movegen.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 
 using namespace quenfel;
 using namespace quenfel::mailbox;

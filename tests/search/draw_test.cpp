@@ -20,10 +20,6 @@ TEST(Scores, TableFormConversions) {
   EXPECT_EQ(score_from_tt(29996, 2), 29994);
 }
 
-struct Mailbox64 : MailboxBoard {
-  static constexpr bool MULTIPV = false;
-};
-
 TEST(Scores, ReportedValues) {
   struct Case { int score, full, narrow; };  // quenfel32 and quenfel64 reports
   const Case cases[] = {
@@ -31,8 +27,8 @@ TEST(Scores, ReportedValues) {
       {-29990, -5, -5}, {-29999, 0, -1}, {-29997, -1, -2}, {100, 130, 130}, {-55, -71, -71}, {29744, 38667, 38667},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(reported_score<MailboxBoard>(c.score), c.full) << c.score;
-    EXPECT_EQ(reported_score<Mailbox64>(c.score), c.narrow) << c.score;
+    EXPECT_EQ(shell::reported_score(shell::QUENFEL32_DIALECT, c.score), c.full) << c.score;
+    EXPECT_EQ(shell::reported_score(shell::QUENFEL64_DIALECT, c.score), c.narrow) << c.score;
   }
 }
 

@@ -1,5 +1,6 @@
 // A search set up the way the engine starts one (start_search, no helper threads), on
-// either board, for tests. SearchRig is the mailbox board's.
+// either board, reporting as the board's program does, for tests. SearchRig is the mailbox
+// board's.
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -8,15 +9,17 @@
 #include "bitboard/board.h"
 #include "common/fen.h"
 #include "mailbox/board.h"
+#include "common/program.h"
 #include "search/context.h"
 #include "search/movepick.h"
-#include "search/notation.h"
-#include "search/report.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/start.h"
 #include "search/time.h"
 #include "search/tt.h"
+#include "shell/host.h"
+#include "shell/move_text.h"
+#include "shell/options.h"
 
 namespace quenfel::testing {
 
@@ -29,7 +32,8 @@ void init_tables_once();
 
 template <class B> struct BoardRig {
   TransTable tt;
-  Options options;
+  shell::Options options;
+  shell::UciHost<B> host{program_dialect<B>(), options};
   SearchShared<B> shared;
   std::unique_ptr<SearchContext<B>> ctx = std::make_unique<SearchContext<B>>();
   std::FILE* out = std::tmpfile();
@@ -37,14 +41,15 @@ template <class B> struct BoardRig {
   BoardRig() {
     init_tables_once();
     tt.allocate(16);
+    host.out = out;
     shared.tt = &tt;
-    shared.options = &options;
-    shared.out = out;
+    shared.host = &host;
     ctx->thread_index = MAIN_THREAD;
     ctx->shared = &shared;
     ctx->material_table = B::new_material_table();
     ctx->pawn_table = B::new_pawn_table();
-    reset_search_fields(*ctx);
+    ctx->state() = {};
+    ctx->poll_countdown = ctx->poll_interval();
     set_start_position(ctx->pos);
     reset_ordering(*ctx);
   }
@@ -61,8 +66,11 @@ template <class B> struct BoardRig {
     limits.wait_for_stop = wait_for_stop;
     limits.depth_limited = depth_limit > 0;
     limits.depth_limit = depth_limit;
+    limits.lines = options.multipv_count;
     start_search(*ctx, limits);
   }
+  // The best move line of the last search, as a stop would print it.
+  void print_bestmove() { shell::print_bestmove(out, *ctx, false); }
   // Everything reported so far.
   std::string output() {
     std::fflush(out);

@@ -92,7 +92,7 @@ TEST(Mates, TheDefenderSeesItsOwnMate) {
   ASSERT_TRUE(rig.set("k7/8/1K6/8/8/8/8/7R b - -"));  // Kb8 is forced, then Rh8#
   rig.go(4);
   EXPECT_EQ(rig.ctx->best_score, -MATE + 2);
-  EXPECT_EQ(mated_moves(rig.ctx->best_score), -1);
+  EXPECT_EQ(shell::reported_score(shell::QUENFEL32_DIALECT, rig.ctx->best_score), -1);
   EXPECT_EQ(text(rig.ctx->best_move), "a8b8");
 }
 

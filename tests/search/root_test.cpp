@@ -76,7 +76,7 @@ TEST(Root, SingleLegalMoveStopsAtDepthFour) {
   ASSERT_TRUE(rig.set("k7/8/1K6/8/8/8/8/7R b - -"));  // Kb8 is the only move
   rig.go(0);
   EXPECT_EQ(rig.ctx->root_depth, 4);
-  EXPECT_EQ(rig.ctx->depth_limit, 4);
+  EXPECT_EQ(rig.ctx->limits.depth_limit, 4);
   EXPECT_EQ(text(rig.ctx->best_move), "a8b8");
 }
 
@@ -86,7 +86,7 @@ TEST(Root, NoLegalMoveReturnsAtOnce) {
   rig.go(0, true);
   EXPECT_EQ(rig.ctx->best_move, Move{});
   EXPECT_EQ(rig.ctx->nodes.load(), 0u);
-  print_bestmove(*rig.ctx);
+  rig.print_bestmove();
   EXPECT_EQ(rig.output(), "bestmove 0000\n");
 }
 
@@ -153,7 +153,7 @@ TEST(Root, ReportsFromDepthSix) {
   EXPECT_NE(rig.output().find("currmovenumber 1\n"), std::string::npos);
 
   // bestmove names the table's reply as the ponder move.
-  print_bestmove(*rig.ctx);
+  rig.print_bestmove();
   const std::string last = lines_of(rig.output()).back();
   char best[8], ponder[8];
   ASSERT_EQ(std::sscanf(last.c_str(), "bestmove %7s ponder %7s", best, ponder), 2) << last;
@@ -161,7 +161,7 @@ TEST(Root, ReportsFromDepthSix) {
   EXPECT_TRUE(is_move_text(ponder));
   // With an empty table there is no reply to ponder on.
   rig.tt.clear();
-  print_bestmove(*rig.ctx);
+  rig.print_bestmove();
   EXPECT_EQ(lines_of(rig.output()).back(), "bestmove " + text(rig.ctx->best_move));
 }
 
@@ -182,9 +182,9 @@ TEST(Root, MultiPvReportsDistinctLines) {
   EXPECT_EQ(max_index, 3);
   EXPECT_EQ(last_report_lines, 3) << "the last report reprints all three lines";
   std::set<std::string> reported;
-  for (int i = 0; i < 3; ++i) reported.insert(text(rig.ctx->reported_moves[i]));
+  for (int i = 0; i < 3; ++i) reported.insert(text(rig.ctx->line_moves[i]));
   EXPECT_EQ(reported.size(), 3u);
-  EXPECT_EQ(text(rig.ctx->best_move), text(rig.ctx->reported_moves[0]));
+  EXPECT_EQ(text(rig.ctx->best_move), text(rig.ctx->line_moves[0]));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "search/strength.h"
-#include "search/wdl.h"
+#include "shell/wdl.h"
 
 namespace quenfel::testing {
 namespace {

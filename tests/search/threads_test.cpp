@@ -14,7 +14,6 @@ namespace {
 
 TEST(Threads, HelperSearchesBesideTheMainThreadAndStopsOnTheSharedState) {
   SearchRig rig;
-  rig.options.thread_count = 2;
   ASSERT_TRUE(rig.set("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"));
   auto helper = std::make_unique<SearchContext<Board>>();
   helper->thread_index = 0;
@@ -28,8 +27,9 @@ TEST(Threads, HelperSearchesBesideTheMainThreadAndStopsOnTheSharedState) {
   std::thread t([&] {
     SearchContext<Board>& h = *helper;
     h.start_time = now_ms();
-    h.wait_for_stop = 1;
-    reset_search_fields(h);
+    h.state() = {};
+    h.poll_countdown = h.poll_interval();
+    h.limits.wait_for_stop = true;
     mailbox::recompute_position(h.pos);
     reset_ordering(h);
     iterate<WHITE>(h);

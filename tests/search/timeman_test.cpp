@@ -177,15 +177,15 @@ TEST(CheckTime, InputDuringTheSearch) {
   for (const PollCase& c : cases) {
     SearchRig rig;
     ScriptedInput input(c.lines);
-    rig.shared.input = &input;
+    rig.host.input = &input;
     auto& ctx = *rig.ctx;
     ctx.start_time = now_ms();
-    ctx.wait_for_stop = c.wait_for_stop;
+    ctx.limits.wait_for_stop = c.wait_for_stop;
     check_time(ctx);
     EXPECT_EQ(ctx.stop, c.want_stop) << c.lines[0];
-    EXPECT_EQ(ctx.quit, c.want_quit) << c.lines[0];
+    EXPECT_EQ(rig.host.quit_read, c.want_quit != 0) << c.lines[0];
     EXPECT_EQ(ctx.ponderhit, c.want_ponderhit) << c.lines[0];
-    EXPECT_EQ(ctx.wait_for_stop, c.want_wait) << c.lines[0];
+    EXPECT_EQ(ctx.limits.wait_for_stop, c.want_wait) << c.lines[0];
     EXPECT_EQ(input.left(), c.want_left) << c.lines[0];
   }
 }
@@ -199,15 +199,15 @@ TEST(CheckTime, EndOfInputEndsTheProgramAfterTheSearch) {
   const Case cases[] = {{1, 0, 0, 1}, {1, 1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}};
   for (const Case& c : cases) {
     SearchRig rig;
-    rig.shared.input = &input;
+    rig.host.input = &input;
     rig.ctx->start_time = now_ms();
-    rig.ctx->wait_for_stop = c.wait_for_stop;
-    rig.ctx->depth_limited = c.depth_limited;
-    rig.ctx->time_limited = c.time_limited;
-    rig.ctx->target_time = rig.ctx->max_time = 100000;
+    rig.ctx->limits.wait_for_stop = c.wait_for_stop;
+    rig.ctx->limits.depth_limited = c.depth_limited;
+    rig.ctx->limits.budget.time_limited = c.time_limited;
+    rig.ctx->limits.budget.target_time = rig.ctx->limits.budget.max_time = 100000;
     check_time(*rig.ctx);
     EXPECT_EQ(rig.ctx->stop, c.want_stop) << c.wait_for_stop << c.depth_limited << c.time_limited;
-    EXPECT_EQ(rig.ctx->quit, 1);
+    EXPECT_TRUE(rig.host.quit_read);
   }
 }
 
@@ -235,10 +235,10 @@ TEST(CheckTime, ClockRules) {
     SearchRig rig;
     auto& ctx = *rig.ctx;
     ctx.start_time = now_ms() - c.elapsed;
-    ctx.time_limited = 1;
-    ctx.target_time = c.target;
-    ctx.max_time = c.max;
-    ctx.wait_for_stop = c.wait;
+    ctx.limits.budget.time_limited = 1;
+    ctx.limits.budget.target_time = c.target;
+    ctx.limits.budget.max_time = c.max;
+    ctx.limits.wait_for_stop = c.wait;
     ctx.ponderhit = c.ponderhit;
     ctx.root_move_number = c.root_move;
     ctx.score_dropped = c.dropped;
@@ -255,7 +255,7 @@ TEST(CheckTime, HelpersStopOnTheSharedState) {
   auto& ctx = *rig.ctx;
   ctx.thread_index = 1;
   ScriptedInput input({"stop"});
-  rig.shared.input = &input;
+  rig.host.input = &input;
   rig.shared.state.store(SearchShared<Board>::SEARCH);
   check_time(ctx);
   EXPECT_EQ(ctx.stop, 0);

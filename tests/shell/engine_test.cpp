@@ -1,5 +1,5 @@
-// The command loop template driven in-process: the option lines and options of a board
-// without MultiPV (as quenfel64 has), and the speed hook.
+// The command loop template driven in-process: the option lines and options of the dialect
+// without MultiPV (quenfel64's, here on the mailbox board), and the speed hook.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,18 +18,13 @@ namespace {
 
 using namespace quenfel;
 
-struct NarrowBoard : MailboxBoard {
-  static constexpr const char* ENGINE_NAME = "quenfel64";
-  static constexpr bool MULTIPV = false;
-};
-
 template <class B> struct Harness {
   shell::Engine<B> engine;
   std::FILE* out = std::tmpfile();
   int fds[2];
   std::unique_ptr<shell::InputQueue> input;
 
-  Harness() {
+  explicit Harness(const shell::Dialect& dialect = shell::QUENFEL32_DIALECT) : engine(dialect) {
     static const bool ready = [] {
       mailbox::init_engine_tables();
       return true;
@@ -59,7 +54,7 @@ template <class B> struct Harness {
 };
 
 TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
-  Harness<NarrowBoard> h;
+  Harness<MailboxBoard> h(shell::QUENFEL64_DIALECT);
   std::string text = h.run(
       "uci\n"
       "setoption name MultiPV value 4\n"
@@ -91,7 +86,7 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name UCI_ShowWDL type check default false\n"
                       "uciok\n");
   EXPECT_EQ(h.engine.options.multipv_count, 1);
-  EXPECT_TRUE(h.engine.main->quit);  // the end of input ends the loop as quit does
+  EXPECT_TRUE(h.engine.quit);  // the end of input ends the loop as quit does
 }
 
 int speed_depth = -100;
@@ -102,8 +97,8 @@ TEST(Engine, SpeedIsACommandOnlyWhereTheHookIsSet) {
     Harness<MailboxBoard> h;
     EXPECT_EQ(h.run("speed 3\nisready\n"), "readyok\n");
   }
-  Harness<NarrowBoard> h;
-  h.engine.speed = [](shell::Engine<NarrowBoard>&, SearchContext<NarrowBoard>&, int depth) {
+  Harness<MailboxBoard> h(shell::QUENFEL64_DIALECT);
+  h.engine.speed = [](shell::Engine<MailboxBoard>&, SearchContext<MailboxBoard>&, int depth) {
     speed_depth = depth;
     ++speed_calls;
   };
@@ -117,8 +112,8 @@ TEST(Engine, ContextStartsReadyForAStopBeforeAnySearch) {
   auto& ctx = *h.engine.main;
   EXPECT_EQ(ctx.thread_index, 3);
   EXPECT_EQ(ctx.best_score, NO_SCORE);
-  EXPECT_EQ(ctx.poll_countdown, MailboxBoard::POLL_INTERVAL);
-  EXPECT_EQ(ctx.wait_for_stop, 1);
+  EXPECT_EQ(ctx.poll_countdown, shell::QUENFEL32_DIALECT.poll_interval);
+  EXPECT_TRUE(ctx.limits.wait_for_stop);
   EXPECT_EQ(ctx.pos.sideToMove, WHITE);
   EXPECT_EQ(ctx.pos.ply, 0);
   ASSERT_TRUE(ctx.material_table && ctx.pawn_table);
@@ -141,9 +136,10 @@ TEST(Engine, MoveOverheadComesOffTheMoversClock) {
   for (const Case& c : cases) {
     Harness<MailboxBoard> h;
     h.run(c.commands);
-    EXPECT_EQ(h.engine.main->time_limited, true) << c.commands;
-    EXPECT_EQ(h.engine.main->target_time, c.target) << c.commands;
-    EXPECT_EQ(h.engine.main->max_time, c.max) << c.commands;
+    const TimeBudget& budget = h.engine.main->limits.budget;
+    EXPECT_EQ(budget.time_limited, true) << c.commands;
+    EXPECT_EQ(budget.target_time, c.target) << c.commands;
+    EXPECT_EQ(budget.max_time, c.max) << c.commands;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "bitboard/board.h"
 #include "mailbox/eval/evaluate.h"
 #include "mailbox/board.h"
+#include "common/program.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
 
@@ -30,15 +31,8 @@ template <class B = Board> struct InProcessEngine {
   std::unique_ptr<shell::InputQueue> input;
   bool down = false;
 
-  InProcessEngine() {
-    static const bool ready = [] {
-      if constexpr (B::MULTIPV)
-        mailbox::init_engine_tables();
-      else
-        bitboard::init_engine_tables();
-      return true;
-    }();
-    (void)ready;
+  InProcessEngine() : engine(quenfel::testing::program_dialect<B>()) {
+    quenfel::testing::init_board_once<B>();
     EXPECT_EQ(::pipe(fds), 0);
     input = std::make_unique<shell::InputQueue>(fds[0], true, nullptr);
     shell::startup(engine, *input, out);
@@ -166,7 +160,7 @@ template <class B> void helpers_search_only_the_listed_moves() {
   e.command("setoption name Threads value 4");
   e.command("position startpos");
   e.command("go depth 6 searchmoves a2a3 h2h4");
-  EXPECT_EQ(e.engine.main->root_filter_count, 2);
+  EXPECT_EQ(e.engine.main->limits.root_move_count, 2);
   e.search_start_until_helpers_count(3, 100000);  // the same list, published again by hand
   for (int i = 0; i < 3; ++i) {
     char text[8];

@@ -8,7 +8,7 @@
 #include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
-#include "search/notation.h"
+#include "shell/move_text.h"
 #include "common/fen.h"
 
 namespace uci_test {

@@ -7,7 +7,7 @@
 //   node wdl.mjs fit --data FILE... [--holdout K | --test FILE] [--summary OUT] [--write]
 //       fits the model to every game but each K-th (default 5; with --test, to every game of
 //       --data, and the games of --test are held out), prints its parameters (with
-//       --write puts them into src/search/wdl.h) and the
+//       --write puts them into src/shell/wdl.h) and the
 //       calibration on the held-out games (predicted against observed win and loss rates, in
 //       bins of predicted probability); --summary writes the binned counts of all games (score
 //       in steps of 20 cp, material) that the fit can also be made from (fit --binned FILE)
@@ -164,7 +164,7 @@ if (command === 'play') {
   const lines = KNOTS.map((m, k) => `    {${m}, ${p[3 * k].toFixed(1)}, ${Math.max(1, p[3 * k + 1]).toFixed(1)}, ${Math.min(0.5, Math.max(0, p[3 * k + 2])).toFixed(4)}},`);
   console.log(lines.join('\n'));
   if (o.write) {
-    const source = o.source || join(dirname(fileURLToPath(import.meta.url)), '../../src/search/wdl.h');
+    const source = o.source || join(dirname(fileURLToPath(import.meta.url)), '../../src/shell/wdl.h');
     const text = readFileSync(source, 'utf8');
     if (!/WDL_KNOTS\[\] = \{/.test(text)) throw new Error(`no WDL_KNOTS in ${source}`);
     writeFileSync(source, text.replace(/(WDL_KNOTS\[\] = \{)[\s\S]*?(\n\};)/, `$1\n${lines.join('\n')}$2`));
