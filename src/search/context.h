@@ -30,7 +30,6 @@ struct HistoryTable {
 };
 
 template <class B> struct SearchShared;
-template <class B> struct HelperPool;  // the helper threads (shell/threads.h)
 
 // Nodes between two looks of a helper at the shared state. A helper's look is one atomic
 // load, so it looks far more often than the main thread polls input and the clock: a
@@ -116,8 +115,24 @@ template <SearchBoard B> struct SearchContext : SearchState<typename B::Move> {
   int poll_interval() const { return thread_index == MAIN_THREAD ? main_poll_interval : HELPER_POLL_INTERVAL; }
 };
 
-// Shared by the main thread and the helpers. The helper protocol lives in the shell, which
-// plugs its steps in here; the search reads `state` and `search_id` in check_time.
+// The helper threads that search beside the main thread, as the search sees them: whoever
+// runs them supplies their hand-over in these steps. Each step may be taken with no helper
+// running at all.
+template <class B> class HelperThreads {
+ public:
+  virtual ~HelperThreads() = default;
+  // Main thread, at the start: hand the position to the idle helpers.
+  virtual void start_helpers(SearchContext<B>& main) = 0;
+  // Main thread, at a poll while some are late: let the idle ones join.
+  virtual void join_late_helpers(SearchContext<B>& main) = 0;
+  // Main thread, at the end: tell the helpers the search is over.
+  virtual void stop_helpers(SearchContext<B>& main) = 0;
+  // A helper, at the start: take the position and limits the main thread handed over.
+  virtual void take_position(SearchContext<B>& helper) = 0;
+};
+
+// Shared by the main thread and the helpers; the search reads `state` and `search_id` in
+// check_time.
 template <class B> struct SearchShared {
   static constexpr int PARK = 0, SEARCH = 1, STOP = 2, END = 3;
   TransTable* tt = nullptr;
@@ -136,16 +151,8 @@ template <class B> struct SearchShared {
   std::atomic<bool> joined[HELPER_COUNT] = {};
   // Main thread only: how many of the search's helpers were still busy when it started.
   int late = 0;
-  // The shell's steps of the helper protocol; none without helper threads.
-  //   start_helpers    main thread, at the start: hand the position to the idle helpers
-  //   join_late_helpers main thread, at a poll while some are late: let the idle ones join
-  //   stop_helpers     main thread, at the end: tell the helpers the search is over
-  //   take_position    a helper, at the start: copy the position the main thread handed over
-  void (*start_helpers)(SearchContext<B>&) = nullptr;
-  void (*join_late_helpers)(SearchContext<B>&) = nullptr;
-  void (*stop_helpers)(SearchContext<B>&) = nullptr;
-  void (*take_position)(SearchContext<B>&) = nullptr;
-  HelperPool<B>* pool = nullptr;    // set by the shell when it runs helper threads
+  // The helper threads' hand-over; none: the search runs alone.
+  HelperThreads<B>* threads = nullptr;
 };
 
 // The nodes of a search as reported: the main thread's and those of the helpers that joined it.

@@ -23,7 +23,7 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
   if (limits.strength_nodes != 0 && limits.strength_nodes < static_cast<std::uint64_t>(ctx.poll_countdown))
     ctx.poll_countdown = static_cast<int>(limits.strength_nodes);
   const bool main_thread = ctx.thread_index == MAIN_THREAD;
-  if (!main_thread && shared.take_position != nullptr) shared.take_position(ctx);
+  if (!main_thread && shared.threads != nullptr) shared.threads->take_position(ctx);
   recompute_position(ctx.pos);
   reset_ordering(ctx);
   // The same position always draws the same root bonuses.
@@ -31,7 +31,7 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
   if (main_thread) {
     if (shared.host != nullptr) shared.host->search_started(ctx);
     shared.tt->new_generation(ctx.thread_index);
-    if (shared.start_helpers != nullptr) shared.start_helpers(ctx);
+    if (shared.threads != nullptr) shared.threads->start_helpers(ctx);
   }
   // With no legal move iterate returns at once: best_move stays empty.
   if (ctx.pos.sideToMove == WHITE)
@@ -39,7 +39,7 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
   else
     iterate<BLACK>(ctx);
   if (main_thread) {
-    if (shared.stop_helpers != nullptr) shared.stop_helpers(ctx);
+    if (shared.threads != nullptr) shared.threads->stop_helpers(ctx);
     if (shared.host != nullptr) shared.host->search_ended(ctx);
   }
 }

@@ -106,7 +106,7 @@ template <class B> void check_time(SearchContext<B>& ctx) {
     return;
   }
   const int elapsed = elapsed_ms(ctx);
-  if (shared != nullptr && shared->late > 0 && shared->join_late_helpers != nullptr) shared->join_late_helpers(ctx);
+  if (shared != nullptr && shared->late > 0 && shared->threads != nullptr) shared->threads->join_late_helpers(ctx);
   SearchHost<B>* host = shared != nullptr ? shared->host : nullptr;
   // After the end of the input nothing more is read.
   while (host != nullptr && !ctx.stop) {

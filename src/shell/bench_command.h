@@ -8,7 +8,7 @@
 
 #include "dev/bench.h"
 #include "shell/dialect.h"
-#include "shell/host.h"
+#include "shell/uci_host.h"
 #include "shell/options.h"
 
 namespace quenfel::shell {

@@ -28,7 +28,14 @@
 
 namespace quenfel {
 
-template <class B> struct HelperPool {
+namespace shell {
+template <class B> void start_helpers(SearchContext<B>& ctx);
+template <class B> void join_late_helpers(SearchContext<B>& ctx);
+template <class B> void stop_helpers(SearchContext<B>& ctx);
+template <class B> void take_published_position(SearchContext<B>& ctx);
+}  // namespace shell
+
+template <class B> struct HelperPool final : HelperThreads<B> {
   struct Helper {
     shell::Signal started;
     shell::Signal ready;
@@ -52,7 +59,12 @@ template <class B> struct HelperPool {
   HelperPool() = default;
   HelperPool(const HelperPool&) = delete;
   HelperPool& operator=(const HelperPool&) = delete;
-  ~HelperPool();
+  ~HelperPool() override;
+
+  void start_helpers(SearchContext<B>& main) override { shell::start_helpers(main); }
+  void join_late_helpers(SearchContext<B>& main) override { shell::join_late_helpers(main); }
+  void stop_helpers(SearchContext<B>& main) override { shell::stop_helpers(main); }
+  void take_position(SearchContext<B>& helper) override { shell::take_published_position(helper); }
 };
 
 }  // namespace quenfel
@@ -61,11 +73,6 @@ namespace quenfel::shell {
 
 template <class B>
 void init_search_context(int index, SearchContext<B>& ctx, SearchShared<B>* shared, int poll_interval);
-template <class B> void start_helpers(SearchContext<B>& ctx);
-template <class B> void join_late_helpers(SearchContext<B>& ctx);
-template <class B> void stop_helpers(SearchContext<B>& ctx);
-template <class B> void take_published_position(SearchContext<B>& ctx);
-
 namespace detail {
 
 template <class B> void set_state(HelperPool<B>& pool, int state) {
@@ -99,7 +106,7 @@ template <class B> int active_helpers(const HelperPool<B>& pool) {
 
 template <class B> HelperPool<B>* pool_of(SearchContext<B>& ctx) {
   if (ctx.thread_index != MAIN_THREAD || ctx.shared == nullptr) return nullptr;
-  HelperPool<B>* pool = ctx.shared->pool;
+  HelperPool<B>* pool = static_cast<HelperPool<B>*>(ctx.shared->threads);
   return pool != nullptr && pool->started > 0 ? pool : nullptr;
 }
 
@@ -133,13 +140,9 @@ template <class B> void join_search(SearchShared<B>& shared, typename HelperPool
 // own contexts and caches, each started and waited for. A thread the system refuses leaves
 // the helpers before it; the engine then searches with fewer threads.
 template <class B> void create_helper_threads(SearchShared<B>& shared) {
-  HelperPool<B>* pool = shared.pool;
+  HelperPool<B>* pool = static_cast<HelperPool<B>*>(shared.threads);
   if (pool == nullptr || pool->started > 0) return;
   pool->shared = &shared;
-  shared.start_helpers = &start_helpers<B>;
-  shared.join_late_helpers = &join_late_helpers<B>;
-  shared.stop_helpers = &stop_helpers<B>;
-  shared.take_position = &take_published_position<B>;
   pool->published = std::make_unique<typename B::Position>();
   set_start_position(*pool->published);
   shared.state.store(SearchShared<B>::PARK, std::memory_order_relaxed);
@@ -162,7 +165,7 @@ template <class B> void create_helper_threads(SearchShared<B>& shared) {
 // Waits until every helper is idle and keeps them all waiting: afterwards nothing but the
 // main thread touches the table or the options until the next search releases helpers.
 template <class B> void park_all_helpers(SearchShared<B>& shared) {
-  HelperPool<B>* pool = shared.pool;
+  HelperPool<B>* pool = static_cast<HelperPool<B>*>(shared.threads);
   if (pool == nullptr) return;
   for (int i = 0; i < pool->started; ++i) detail::hold<B>(pool->helpers[i]);
 }
@@ -233,7 +236,7 @@ template <class B> void stop_helpers(SearchContext<B>& ctx) {
 
 // A helper's step in the hand-over: take the published position and limits.
 template <class B> void take_published_position(SearchContext<B>& ctx) {
-  HelperPool<B>* pool = ctx.shared != nullptr ? ctx.shared->pool : nullptr;
+  HelperPool<B>* pool = ctx.shared != nullptr ? static_cast<HelperPool<B>*>(ctx.shared->threads) : nullptr;
   if (pool == nullptr || pool->published == nullptr) return;
   std::lock_guard<std::mutex> lock(pool->mutex);
   ctx.pos = *pool->published;

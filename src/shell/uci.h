@@ -20,7 +20,7 @@
 #include "search/tt.h"
 #include "shell/dialect.h"
 #include "shell/go.h"
-#include "shell/host.h"
+#include "shell/uci_host.h"
 #include "shell/linereader.h"
 #include "shell/move_text.h"
 #include "shell/options.h"
@@ -420,7 +420,7 @@ template <class B> void startup(Engine<B>& e, CommandInput& standard_input, std:
   e.host.input = &standard_input;
   e.shared.tt = &e.tt;
   e.shared.host = &e.host;
-  e.shared.pool = &e.pool;
+  e.shared.threads = &e.pool;
   e.pool.options = &e.options;
   e.scratch = std::make_unique<typename B::Position>();
   e.main = std::make_unique<SearchContext<B>>();

@@ -17,7 +17,7 @@
 #include "search/start.h"
 #include "search/time.h"
 #include "search/tt.h"
-#include "shell/host.h"
+#include "shell/uci_host.h"
 #include "shell/move_text.h"
 #include "shell/options.h"
 
