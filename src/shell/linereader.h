@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/input.h"
+#include "shell/command_input.h"
 #include "shell/rawio.h"
 
 namespace quenfel::shell {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/input.h"
+#include "shell/command_input.h"
 #include "search/context.h"
 #include "search/host.h"
 #include "search/pv.h"

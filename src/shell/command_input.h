@@ -1,5 +1,5 @@
-// Where the search reads commands while it runs: the shell's queue of standard input (and its
-// reader of command files) implement this.
+// A source of command lines: the queue of standard input and the reader of command files
+// implement it; the command loop reads it, and the UCI host reads it while a search runs.
 #pragma once
 #include <string_view>
 #include <vector>
