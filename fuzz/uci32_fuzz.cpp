@@ -8,13 +8,8 @@
 
 namespace {
 
-// The program's dialect, but its searches look at their input every 1000 nodes.
-constexpr quenfel::shell::Dialect fuzz_dialect() {
-  quenfel::shell::Dialect d = quenfel::shell::QUENFEL32_DIALECT;
-  d.poll_interval = 1000;
-  return d;
-}
-constexpr quenfel::shell::Dialect FUZZ_DIALECT = fuzz_dialect();
+// The program's dialect, its searches looking at their input every 1000 nodes.
+constexpr quenfel::shell::Dialect FUZZ_DIALECT = fuzz::fuzz_dialect(quenfel::shell::QUENFEL32_DIALECT);
 using FuzzBoard = quenfel::MailboxBoard;
 
 fuzz::UciHarness<FuzzBoard>* harness = nullptr;

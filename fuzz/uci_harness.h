@@ -36,6 +36,12 @@
 
 namespace fuzz {
 
+// A program's dialect with the harness's poll interval.
+constexpr quenfel::shell::Dialect fuzz_dialect(quenfel::shell::Dialect d) {
+  d.poll_interval = 1000;
+  return d;
+}
+
 constexpr int MAX_DEPTH = 6;
 constexpr int SEARCH_POLLS = 6;
 constexpr const char* MAX_DEPTH_TEXT = "6";

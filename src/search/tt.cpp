@@ -39,6 +39,20 @@ constexpr int info_upper_depth(std::uint64_t i) { return static_cast<int>((i >> 
 constexpr int info_max_depth(std::uint64_t i) { return static_cast<int>((i >> 24) & 255); }
 constexpr int info_age(std::uint64_t i) { return static_cast<int>((i >> 32) & 0xffff); }
 
+// An entry's two words as a probe reads them.
+inline TTProbe unpack(std::uint64_t d, std::uint64_t inf) {
+  TTProbe out;
+  out.move = data_move(d);
+  out.lower = data_lower(d);
+  out.upper = data_upper(d);
+  out.move_depth = info_move_depth(inf);
+  out.lower_depth = info_lower_depth(inf);
+  out.upper_depth = info_upper_depth(inf);
+  out.max_depth = info_max_depth(inf);
+  out.age = info_age(inf);
+  return out;
+}
+
 constexpr auto relaxed = std::memory_order_relaxed;
 
 // A store's bound at the edge of the score range (-MATE or MATE) is no bound.
@@ -211,14 +225,7 @@ bool TransTable::probe(Key key, TTProbe& out) {
   std::uint64_t inf = e->info.load(relaxed);
   inf = (inf & ~(static_cast<std::uint64_t>(0xffff) << 32)) | static_cast<std::uint64_t>(generation()) << 32;
   e->info.store(inf, relaxed);
-  out.move = data_move(d);
-  out.lower = data_lower(d);
-  out.upper = data_upper(d);
-  out.move_depth = info_move_depth(inf);
-  out.lower_depth = info_lower_depth(inf);
-  out.upper_depth = info_upper_depth(inf);
-  out.max_depth = info_max_depth(inf);
-  out.age = info_age(inf);
+  out = unpack(d, inf);
   return true;
 }
 
@@ -240,19 +247,8 @@ int TransTable::hashfull() const {
 }
 
 TTProbe TransTable::entry_at(std::size_t index) const {
-  TTProbe out;
-  if (index >= count_) return out;
-  const std::uint64_t d = entries_[index].data.load(relaxed);
-  const std::uint64_t inf = entries_[index].info.load(relaxed);
-  out.move = data_move(d);
-  out.lower = data_lower(d);
-  out.upper = data_upper(d);
-  out.move_depth = info_move_depth(inf);
-  out.lower_depth = info_lower_depth(inf);
-  out.upper_depth = info_upper_depth(inf);
-  out.max_depth = info_max_depth(inf);
-  out.age = info_age(inf);
-  return out;
+  if (index >= count_) return TTProbe{};
+  return unpack(entries_[index].data.load(relaxed), entries_[index].info.load(relaxed));
 }
 
 }  // namespace quenfel
