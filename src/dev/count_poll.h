@@ -1,8 +1,8 @@
 // The commands read while the move tree is counted (go perft, quenfel64's speed): the counts
 // ask at their interior nodes, and every COUNT_POLL_INTERVAL of them the host is asked for
-// waiting commands, as during a search: stop and quit end the count (quit ends the program
-// after it). The end of input lets the count run to its end, as it does a search with a
-// depth, and the program ends after it.
+// waiting commands, as during a search. stop ends the count early; a quit or the end of the
+// input lets it run to its end, so that a count piped in with a quit behind it is printed
+// whole, and the program ends after it.
 #pragma once
 #include "search/host.h"
 
@@ -32,17 +32,17 @@ template <class B> class CountPoll {
     if (--countdown_ > 0) return false;
     return look();
   }
-  // The count was ended by stop or quit before it was complete.
+  // The count was ended by stop before it was complete.
   bool interrupted() const { return stopped_; }
 
  private:
   [[gnu::noinline]] bool look() {
     countdown_ = COUNT_POLL_INTERVAL;
-    // After a quit or the end of input nothing more is read.
+    // After the end of input nothing more is read.
     while (host_ != nullptr && !stopped_ && !ended_) {
       const Command command = host_->next_command();
       if (command == Command::NONE) break;
-      if (command == Command::STOP || command == Command::QUIT) stopped_ = true;
+      if (command == Command::STOP) stopped_ = true;
       if (command == Command::END_OF_INPUT) ended_ = true;
     }
     // Stopped: every node still to come asks again, and is told at once.

@@ -1,7 +1,7 @@
 // The speed command of quenfel64: counts the move tree of the current position twice, once
 // with the plain generators and a legality test after each move, once with the search's
 // staged move picker, and prints time, count and speed of each run. Both counts read the
-// input as they go (count_poll.h): stop or quit ends the command with the count it has.
+// input as they go (count_poll.h): stop ends the command with the count it has.
 #pragma once
 #include <cinttypes>
 #include <cstdint>
@@ -74,12 +74,12 @@ inline void print_speed_line(std::FILE* out, std::int64_t elapsed, std::uint64_t
   std::fflush(out);
 }
 
-// speed N: a depth above MAX_PERFT_DEPTH is refused (below 2 counts the moves). A count that
-// stop or quit ends prints a line saying so, then its own line with what it has counted;
-// the second count is not run then.
+// speed N: a depth from 0 to MAX_PERFT_DEPTH (below 2 counts the moves); any other (-1 for a
+// text that is no depth) is refused. A count that stop ends prints a line saying so, then its
+// own line with what it has counted; the second count is not run then.
 template <class B> void run_speed(SearchContext<B>& ctx, int depth, std::FILE* out) {
-  if (depth > MAX_PERFT_DEPTH) {
-    std::fprintf(out, "info string speed needs a depth of at most %d\n", MAX_PERFT_DEPTH);
+  if (depth < 0 || depth > MAX_PERFT_DEPTH) {
+    std::fprintf(out, "info string speed needs a depth from 0 to %d\n", MAX_PERFT_DEPTH);
     std::fflush(out);
     return;
   }

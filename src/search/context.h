@@ -65,8 +65,6 @@ class NodeCounter {
 template <class Move> struct SearchState {
   bool stop = false;
   bool ponderhit = false;
-  // A weaker level's node cap ended the search (it then counts as having ended by itself).
-  bool strength_capped = false;
   int root_depth = 0;
   int root_move_number = 0;
   int seldepth = 0;  // the deepest ply this search has reached

@@ -150,7 +150,7 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
         ctx.line_moves[ctx.pv_index] = m;
         if (host != nullptr) host->new_line(ctx, v);
         // go mate: a mate short enough ends the search at once.
-        if (ctx.pv_index == 0 && !ctx.limits.wait_for_stop && mate_limit_reached(ctx, v)) {
+        if (ctx.pv_index == 0 && mate_limit_reached(ctx, v)) {
           ctx.stop = true;
           return 0;
         }

@@ -83,8 +83,10 @@ template <class B> void apply_command(SearchContext<B>& ctx, Command command) {
       // The program ends after this search. A search that only a stop could end (infinite,
       // ponder, or without any limit) ends now, as on quit; one with a depth, a clock or a
       // node count runs to its limit (go mate alone may not end).
-      if (limits.wait_for_stop || (!limits.depth_limited && !limits.budget.time_limited && limits.node_limit == 0))
+      if (limits.wait_for_stop || (!limits.depth_limited && !limits.budget.time_limited && limits.node_limit == 0)) {
+        limits.wait_for_stop = false;
         ctx.stop = true;
+      }
       break;
   }
 }
@@ -130,7 +132,6 @@ template <class B> void check_time(SearchContext<B>& ctx) {
     const std::uint64_t total = total_nodes(ctx);
     if (total >= ctx.limits.strength_nodes && ctx.root_depth > 1) {
       ctx.stop = true;
-      ctx.strength_capped = true;
     } else if (total < ctx.limits.strength_nodes && ctx.limits.strength_nodes - total < static_cast<std::uint64_t>(ctx.poll_countdown)) {
       ctx.poll_countdown = static_cast<int>(ctx.limits.strength_nodes - total);
     }
@@ -152,15 +153,13 @@ template <class B> bool mate_limit_reached(const SearchContext<B>& ctx, int scor
 
 // The rules after a finished iteration: the depth and mate limits, then the fractions of the
 // target (best_score is the score of the first line). Sets stop when the search is to end here.
+// The depth, the mate distance and a weaker level's nodes end the iterations of an infinite
+// or ponder search too (its move then waits for stop or ponderhit); the clock does not.
 template <class B> void stop_after_iteration(SearchContext<B>& ctx, int elapsed, int best_score) {
-  if (ctx.limits.strength_nodes != 0 && total_nodes(ctx) >= ctx.limits.strength_nodes) {
-    ctx.stop = true;
-    ctx.strength_capped = true;
-  }
-  if (ctx.limits.wait_for_stop) return;
+  if (ctx.limits.strength_nodes != 0 && total_nodes(ctx) >= ctx.limits.strength_nodes) ctx.stop = true;
   if (ctx.limits.depth_limited && ctx.root_depth >= ctx.limits.depth_limit) ctx.stop = true;
   if (mate_limit_reached(ctx, best_score)) ctx.stop = true;
-  if (!ctx.limits.budget.time_limited) return;
+  if (ctx.limits.wait_for_stop || !ctx.limits.budget.time_limited) return;
   // 64-bit: a target from a clock of some weeks times 60 does not fit in 32 bits.
   const std::int64_t t = ctx.limits.budget.target_time;
   if (elapsed >= t * 20 / 100 && ctx.easy_move) ctx.stop = true;

@@ -15,6 +15,9 @@ class CommandInput {
   // Reads one line and splits it into white-space separated tokens (views into a buffer
   // owned by the reader, valid until the next call). Returns false at end of input.
   virtual bool read_command(std::vector<std::string_view>& tokens) = 0;
+  // True when a line that is just "quit" waits among the lines not yet read (a source that
+  // cannot tell says false).
+  virtual bool quit_waiting() { return false; }
 };
 
 }  // namespace quenfel

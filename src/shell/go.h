@@ -1,9 +1,12 @@
 // The go command read into the limits of one search (the budgets themselves are the
 // search's, search/time.h). Pure functions, no engine state.
 #pragma once
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/limits.h"
 #include "search/time.h"
 
 namespace quenfel::shell {
@@ -12,18 +15,34 @@ namespace quenfel::shell {
 // digits reads as 0. Values beyond the 32-bit range saturate.
 int parse_number(std::string_view text);
 
-// Reads the limits of "go ..." (tokens[0] is "go"). A keyword given as the last token, with
-// no value after it, counts as not given; every other token is also tried as a keyword, so
-// a value that happens to read like one counts as one too. A negative wtime, btime or
-// movetime counts as 0 (a clock or move time that is not given stays no limit); nodes and
-// mate of 0 or less are none. The texts after "searchmoves", up to the next keyword, go to
-// searchmoves (the caller matches them against the position's moves). move_overhead (ms,
-// the Move Overhead option) is taken off the mover's clock for the budget.
-// go perft N counts the move tree instead of searching: N (0 when no number or a negative
-// one follows), or -1 when the command has no perft.
+// A whole number: an optional sign and decimal digits, nothing else (saturating beyond the
+// 32-bit range); nothing for any other text.
+std::optional<int> whole_number(std::string_view text);
+
+// A count of plies as the counting commands take it: decimal digits only, from low to high;
+// nothing otherwise.
+std::optional<int> depth_word(std::string_view text, int low, int high);
+
+// go perft N counts the move tree instead of searching: N when it is a depth from 1 to
+// MAX_PERFT_DEPTH, 0 when it is anything else or missing, or -1 when the command has no
+// perft.
 int perft_depth(const std::vector<std::string_view>& tokens);
 
+// Reads the limits of "go ..." (tokens[0] is "go"). Every token is tried as a keyword, so a
+// value that happens to read like one counts as one too.
+//  - depth, nodes, mate and movetime: a value of zero or below ends the search after its
+//    first iteration, as depth 1 does; so does a missing value or one that is not a whole
+//    number, which is also named in a note. With infinite or ponder they end the iterations
+//    and the move waits for stop or ponderhit.
+//  - wtime, btime, winc, binc, movestogo: read by their leading digits; given last, with no
+//    value, they count as not given. A negative wtime or btime counts as 0 (a clock that is
+//    not given stays no limit).
+// The texts after "searchmoves", up to the next keyword, go to searchmoves (the caller
+// matches them against the position's moves). move_overhead (ms, the Move Overhead option)
+// is taken off the mover's clock for the budget. notes (when given) receives a line for each
+// value that was missing or not a number.
 SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move,
-                      std::vector<std::string_view>* searchmoves = nullptr, int move_overhead = 0);
+                      std::vector<std::string_view>* searchmoves = nullptr, int move_overhead = 0,
+                      std::vector<std::string>* notes = nullptr);
 
 }  // namespace quenfel::shell

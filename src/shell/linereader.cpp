@@ -33,6 +33,12 @@ void split_tokens(char* text, std::size_t length, std::vector<std::string_view>&
   text[length] = '\0';
 }
 
+void report_nul_line(std::FILE* out) {
+  if (out == nullptr) return;
+  std::fputs("info string input line with a NUL byte ignored\n", out);
+  std::fflush(out);
+}
+
 void report_long_line(std::FILE* out, std::uint64_t length) {
   if (out == nullptr) return;
   std::fprintf(out, "info string input line of %llu characters ignored, a line holds at most %llu\n",
@@ -50,8 +56,8 @@ LineReader::~LineReader() {
   if (owns_fd_ && fd_ >= 0) close_descriptor(fd_);
 }
 
-std::unique_ptr<LineReader> LineReader::open_file(const char* path, std::FILE* notices) {
-  const int fd = open_for_reading(path);
+std::unique_ptr<LineReader> LineReader::open_file(const char* path, std::FILE* notices, const char** why) {
+  const int fd = open_regular_file(path, why);
   if (fd < 0) return nullptr;
   return std::make_unique<LineReader>(fd, true, notices);
 }
@@ -120,7 +126,12 @@ LineReader::Read LineReader::next_line(std::string_view& line, std::uint64_t& dr
     }
   }
   const char* base = buffer_.data() + begin_;
-  if (const void* nul = std::memchr(base, '\0', length)) length = static_cast<const char*>(nul) - base;
+  if (std::memchr(base, '\0', length) != nullptr) {
+    begin_ += consumed;
+    scanned_ = 0;
+    if (begin_ == end_) begin_ = end_ = 0;
+    return Read::HAS_NUL;
+  }
   line_.resize(length + 1);
   std::memcpy(line_.data(), base, length);
   line_[length] = '\0';
@@ -142,6 +153,10 @@ bool LineReader::read_command(std::vector<std::string_view>& tokens) {
       report_long_line(notices_, dropped);
       tokens.clear();
       return true;
+    case Read::HAS_NUL:
+      report_nul_line(notices_);
+      tokens.clear();
+      return true;
     case Read::LINE:
       break;
   }
@@ -156,6 +171,7 @@ struct InputQueue::Shared {
   struct Entry {
     std::vector<char> text;  // the line and a NUL
     bool too_long = false;   // a dropped line of dropped_length bytes
+    bool has_nul = false;    // a dropped line with a NUL byte
     std::uint64_t dropped_length = 0;
   };
 
@@ -172,7 +188,22 @@ struct InputQueue::Shared {
   bool closed = false;    // the InputQueue is gone: the thread stops
   bool finished = false;  // the thread has done its last step
   std::atomic<bool> waiting{false};  // the queue holds a line, or the end of input
+  int quits = 0;                     // lines in the queue that are just "quit"
 };
+
+namespace {
+
+// The line is the command quit alone (blanks around it allowed).
+bool is_quit(const std::vector<char>& text) {
+  std::size_t i = 0, n = text.empty() ? 0 : text.size() - 1;
+  while (i < n && is_separator(text[i])) ++i;
+  if (n - i < 4 || std::memcmp(text.data() + i, "quit", 4) != 0) return false;
+  for (i += 4; i < n; ++i)
+    if (!is_separator(text[i])) return false;
+  return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -192,12 +223,14 @@ void read_lines(const std::shared_ptr<InputQueue::Shared>& s) {
       entry.text.push_back('\0');
     }
     entry.too_long = r == LineReader::Read::TOO_LONG;
+    entry.has_nul = r == LineReader::Read::HAS_NUL;
     std::lock_guard<std::mutex> lock(s->mutex);
     if (s->closed) break;
     if (r == LineReader::Read::END) {
       s->ended = true;
     } else {
       s->queued_bytes += entry.text.size() + 1;
+      if (is_quit(entry.text)) ++s->quits;
       s->queue.push_back(std::move(entry));
     }
     s->waiting.store(true, std::memory_order_release);
@@ -235,6 +268,12 @@ InputQueue::~InputQueue() {
     thread_.detach();  // waiting in a read: the thread keeps what it uses and ends with the process
 }
 
+bool InputQueue::quit_waiting() {
+  if (end_reported_ || !thread_.joinable()) return false;
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->quits > 0;
+}
+
 bool InputQueue::input_waiting() {
   return !end_reported_ && thread_.joinable() && shared_->waiting.load(std::memory_order_acquire);
 }
@@ -251,6 +290,9 @@ bool InputQueue::read_command(std::vector<std::string_view>& tokens) {
         return false;
       case LineReader::Read::TOO_LONG:
         report_long_line(notices_, dropped);
+        return true;
+      case LineReader::Read::HAS_NUL:
+        report_nul_line(notices_);
         return true;
       case LineReader::Read::LINE:
         line_.assign(line.begin(), line.end());
@@ -269,12 +311,17 @@ bool InputQueue::read_command(std::vector<std::string_view>& tokens) {
     }
     entry = std::move(shared_->queue.front());
     shared_->queue.pop_front();
+    if (is_quit(entry.text)) --shared_->quits;
     shared_->queued_bytes -= entry.text.size() + 1;
     shared_->waiting.store(!shared_->queue.empty() || shared_->ended, std::memory_order_release);
   }
   shared_->room.notify_one();
   if (entry.too_long) {
     report_long_line(notices_, entry.dropped_length);
+    return true;
+  }
+  if (entry.has_nul) {
+    report_nul_line(notices_);
     return true;
   }
   line_.swap(entry.text);

@@ -28,17 +28,19 @@ void split_tokens(char* text, std::size_t length, std::vector<std::string_view>&
 
 // Prints the line that says an input line was dropped for its length.
 void report_long_line(std::FILE* out, std::uint64_t length);
+// Prints the line that says an input line was dropped for a NUL byte in it.
+void report_nul_line(std::FILE* out);
 
 // Reads whole lines from a file descriptor, waiting for its bytes. A line ends at its
-// newline; anything after a NUL byte in a line is not looked at; the last line of the input
-// needs no newline. A line of more than MAX_LINE bytes (before its newline) is dropped
-// whole: its bytes are read and counted, never kept, so memory stays bounded whatever the
-// input holds.
+// newline; the last line of the input needs no newline. A line of more than MAX_LINE bytes
+// (before its newline) is dropped whole: its bytes are read and counted, never kept, so
+// memory stays bounded whatever the input holds. A line that holds a NUL byte is dropped
+// whole too: no command has one, and what follows it would be read as something else.
 class LineReader final : public CommandInput {
  public:
   static constexpr std::size_t MAX_LINE = 131071;
 
-  enum class Read { LINE, TOO_LONG, END };
+  enum class Read { LINE, TOO_LONG, HAS_NUL, END };
 
   // Reads fd; closes it on destruction when owns_fd is set. A dropped line is reported on
   // notices by read_command (when notices is not null).
@@ -47,8 +49,8 @@ class LineReader final : public CommandInput {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // A reader on the named file, or nullptr when it cannot be opened.
-  static std::unique_ptr<LineReader> open_file(const char* path, std::FILE* notices = nullptr);
+  // A reader on the named regular file, or nullptr with *why saying what the path is instead.
+  static std::unique_ptr<LineReader> open_file(const char* path, std::FILE* notices, const char** why);
 
   // The next line without its newline (valid until the next call); for a line too long,
   // its length in dropped_length. After END every call returns END.
@@ -57,7 +59,8 @@ class LineReader final : public CommandInput {
   // For a file, whose reads never wait: true until the end has been returned.
   bool input_waiting() override { return !end_reported_; }
   // The next line split into tokens (views valid until the next call, NUL-terminated); a
-  // line too long is reported and comes as a line without tokens. False at end of input.
+  // line too long or with a NUL byte is reported and comes as a line without tokens. False at
+  // end of input.
   bool read_command(std::vector<std::string_view>& tokens) override;
 
   bool at_end() const { return end_reported_; }
@@ -83,8 +86,8 @@ class LineReader final : public CommandInput {
 
 // Standard input (or any descriptor whose reads may wait): a reader thread blocks on the
 // descriptor and queues each line as it is complete; the command loop and the search's poll
-// take lines from the queue. A line too long is queued as a marker and reported by the
-// thread that takes it. The queue holds a bounded number of bytes: when it is full the
+// take lines from the queue. A line dropped (too long, or with a NUL byte) is queued as a
+// marker and reported by the thread that takes it. The queue holds a bounded number of bytes: when it is full the
 // thread stops reading, and the writer waits as it would on a full pipe.
 //
 // At exit the thread is usually waiting in a read (the GUI keeps its end of the pipe open
@@ -103,6 +106,7 @@ class InputQueue final : public CommandInput {
   bool input_waiting() override;
   // Waits for the next line and splits it into tokens; false at end of input.
   bool read_command(std::vector<std::string_view>& tokens) override;
+  bool quit_waiting() override;
 
   struct Shared;
 

@@ -3,6 +3,10 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -15,7 +19,24 @@
 
 namespace quenfel::shell {
 
-int open_for_reading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+int open_regular_file(const char* path, const char** why) {
+  struct _stat64 st;
+  if (::_stat64(path, &st) != 0) {
+    *why = errno == ENOENT ? "no such file" : "it cannot be read";
+    return -1;
+  }
+  if ((st.st_mode & _S_IFMT) == _S_IFDIR) {
+    *why = "it is a directory";
+    return -1;
+  }
+  if ((st.st_mode & _S_IFMT) != _S_IFREG) {
+    *why = "it is not a regular file";
+    return -1;
+  }
+  const int fd = ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) *why = "it cannot be read";
+  return fd;
+}
 
 // ReadFile on the descriptor's handle, not the C library's _read: the library holds a lock
 // on the descriptor for as long as a read waits, and its exit code takes that lock too.
@@ -60,15 +81,30 @@ void set_output_mode() {
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quenfel::shell {
 
-int open_for_reading(const char* path) {
+int open_regular_file(const char* path, const char** why) {
+  // Without waiting: opening a pipe for reading waits for its writer. The descriptor's own
+  // type is what counts (the path may change under us).
   int fd;
   do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *why = errno == ENOENT || errno == ENOTDIR ? "no such file" : "it cannot be read";
+    return -1;
+  }
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    *why = !known ? "it cannot be read" : S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

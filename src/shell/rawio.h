@@ -7,8 +7,9 @@
 
 namespace quenfel::shell {
 
-// A descriptor for reading the named file, or -1 when it cannot be opened.
-int open_for_reading(const char* path);
+// A descriptor for reading the named regular file, or -1 with *why saying what the path is
+// instead (no such file, a directory, a device or pipe, unreadable). Opening never waits.
+int open_regular_file(const char* path, const char** why);
 
 // Ends waits in read_some from another thread. On POSIX systems it is a pipe that read_some
 // polls beside the descriptor, so a wake before the wait ends it as well as one during it.

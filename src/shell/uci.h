@@ -127,36 +127,57 @@ template <class B> void resize_hash(Engine<B>& e, int hash_mb) {
 
 template <class B> void new_game(Engine<B>& e);
 
-// The option's value as "setoption" gave it: one word for every option there is (a value
-// of several words, or none, leaves a spin or check option as it was). A button takes no
-// value. An option the dialect does not offer is unknown; one it does not keep is ignored.
+// Option names and the values true and false are matched without regard to case.
+inline bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? a[i] - 'A' + 'a' : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? b[i] - 'A' + 'a' : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The option's value as "setoption" gave it. A spin takes a whole number (out of its range,
+// the nearest end of the range), a check true or false; any other value leaves the option as
+// it was, with a note. A button takes no value. An option the dialect does not offer is
+// unknown, and unknown options are ignored; one it does not keep is ignored too.
 template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
   // Helpers may still be finishing the last search, and they read the table: wait until
   // all of them are idle before anything changes.
   park_all_helpers(e.shared);
   for (const UciOption& o : OPTIONS) {
-    if (name != o.name || !o.offered(e.dialect)) continue;
+    if (!same_text(name, o.name) || !o.offered(e.dialect)) continue;
     if (o.type == OptionType::BUTTON) {
       if (o.effect == OptionEffect::NEW_GAME) new_game(e);
       return;
     }
-    if (value.empty() || value.find(' ') != std::string_view::npos || !o.kept(e.dialect)) return;
+    if (!o.kept(e.dialect)) return;
+    const int shown = value.size() > 64 ? 64 : static_cast<int>(value.size());
     if (o.type == OptionType::SPIN) {
-      const int v = o.clamp(parse_number(value));
-      if (o.effect == OptionEffect::NEW_TABLE)
-        resize_hash(e, v);
-      else
-        e.options.*o.spin = v;
-    } else if (value == "true" || value == "false") {
-      e.options.*o.check = value == "true";
+      const std::optional<int> v = whole_number(value);
+      if (!v) {
+        std::fprintf(e.out, "info string %s needs a whole number, not '%.*s': it stays %d\n", o.name, shown,
+                     value.data(), e.options.*o.spin);
+      } else if (o.effect == OptionEffect::NEW_TABLE) {
+        resize_hash(e, o.clamp(*v));
+      } else {
+        e.options.*o.spin = o.clamp(*v);
+      }
+    } else if (same_text(value, "true") || same_text(value, "false")) {
+      e.options.*o.check = same_text(value, "true");
+    } else {
+      std::fprintf(e.out, "info string %s needs true or false, not '%.*s': it stays %s\n", o.name, shown,
+                   value.data(), e.options.*o.check ? "true" : "false");
     }
+    std::fflush(e.out);
     return;
   }
 }
 
 // "setoption name N [value V]": the name is every word between "name" and "value", the value
-// every word after "value", each joined by single blanks. Without "value" it is a button's
-// press. A line without a name is ignored.
+// every word after "value", each joined by single blanks (no option takes a value of several
+// words). Without "value" it is a button's press. A line without a name is ignored.
 template <class B> void setoption_command(Engine<B>& e, const Tokens& tokens) {
   const std::size_t n = tokens.size();
   if (n < 3 || tokens[1] != "name") return;
@@ -258,8 +279,9 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
 // go
 
 // go perft N: the count below each root move as "MOVE: COUNT", a blank line, "Nodes searched:
-// TOTAL" and a blank line, the way perft checkers read it. Stopped by stop or quit, it says
-// so before the blank line, and the total is that of the moves listed.
+// TOTAL" and a blank line, the way perft checkers read it. Stopped by stop, it says so before
+// the blank line, and the total is that of the moves listed; a quit or the end of input lets
+// it finish.
 template <class B> void go_perft(Engine<B>& e, SearchContext<B>& ctx, int depth) {
   std::FILE* out = e.out;
   if (depth < 1 || depth > MAX_PERFT_DEPTH) {
@@ -270,6 +292,7 @@ template <class B> void go_perft(Engine<B>& e, SearchContext<B>& ctx, int depth)
   typename B::Move list[MAX_MOVES];
   const int moves = ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list);
   int counted = 0;
+  e.host.begin("a count");
   CountPoll<B> poll(&e.host);
   const std::uint64_t total = perft_divide<B>(ctx.pos, depth, poll, [&](typename B::Move m, std::uint64_t below) {
     char text[8];
@@ -291,7 +314,9 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
     return;
   }
   std::vector<std::string_view> listed;
-  SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed, e.options.move_overhead);
+  std::vector<std::string> notes;
+  SearchLimits limits = parse_go(tokens, ctx.pos.sideToMove == WHITE, &listed, e.options.move_overhead, &notes);
+  for (const std::string& note : notes) std::fprintf(e.out, "info string go: %s\n", note.c_str());
   // searchmoves: the legal ones, each once, in the order given.
   for (std::string_view text : listed) {
     const Move m = text_to_move(ctx.pos, text.data(), e.options.chess960);
@@ -313,6 +338,7 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
     std::fputs("info string searchmoves: none of the moves is legal here, every move is searched\n", e.out);
   std::fflush(e.out);
   limits.lines = e.options.multipv_count;
+  e.host.begin("a search");
   start_search(ctx, limits);
 }
 
@@ -372,9 +398,19 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
   } else if (cmd == "quit") {
     if (n == 1) e.quit = true;
   } else if (cmd == "speed") {
-    if (n == 2 && e.speed != nullptr) e.speed(e, ctx, parse_number(tokens[1]));
+    if (n == 2 && e.speed != nullptr) {
+      e.host.begin("a count");
+      e.speed(e, ctx, depth_word(tokens[1], 0, MAX_PERFT_DEPTH).value_or(-1));
+    }
   } else if (cmd == "file") {
-    if (n == 2) run_command_file(e, ctx, tokens[1]);
+    if (n == 2) {
+      run_command_file(e, ctx, tokens[1]);
+    } else {
+      std::fputs(n == 1 ? "info string file needs the path of a command file\n"
+                        : "info string file takes one path, without blanks\n",
+                 out);
+      std::fflush(out);
+    }
   }
 }
 
@@ -386,10 +422,13 @@ template <class B> bool handle_command(Engine<B>& e, CommandInput& input, Search
 }
 
 // Handles lines until a quit or the input ends. The end of standard input ends the program
-// as quit does; a command file that ends just ends.
+// as quit does; a command file that ends just ends. A quit on standard input ends a command
+// file too: one read by a search, or one waiting there between two of the file's lines. The
+// end of standard input read by a search of a file ends the program once the file is over.
 template <class B> void command_loop(Engine<B>& e, CommandInput& input, SearchContext<B>& ctx, bool standard_input) {
   Tokens tokens;
-  while (!e.quit && !e.host.quit_read) {
+  while (!e.quit && !e.host.quit_read && !(standard_input && e.host.input_ended)) {
+    if (!standard_input && e.host.input != nullptr && e.host.input->quit_waiting()) return;
     if (!handle_command(e, input, ctx, tokens)) {
       if (standard_input) e.quit = true;
       return;
@@ -397,11 +436,23 @@ template <class B> void command_loop(Engine<B>& e, CommandInput& input, SearchCo
   }
 }
 
-// The file's lines run as if typed; a quit in it ends the file, not the program.
+// The file's lines run as if typed; a quit in it ends the file, not the program. Only a
+// regular file is read; anything else is named in a note.
 template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, std::string_view path) {
-  if (e.file_depth >= MAX_FILE_DEPTH) return;
-  auto reader = LineReader::open_file(path.data(), e.out);  // a token is NUL-terminated
-  if (!reader) return;
+  const int shown = path.size() > 200 ? 200 : static_cast<int>(path.size());
+  if (e.file_depth >= MAX_FILE_DEPTH) {
+    std::fprintf(e.out, "info string file %.*s not run: command files nest at most %d deep\n", shown, path.data(),
+                 MAX_FILE_DEPTH);
+    std::fflush(e.out);
+    return;
+  }
+  const char* why = nullptr;
+  auto reader = LineReader::open_file(path.data(), e.out, &why);  // a token is NUL-terminated
+  if (!reader) {
+    std::fprintf(e.out, "info string file %.*s not run: %s\n", shown, path.data(), why);
+    std::fflush(e.out);
+    return;
+  }
   ++e.file_depth;
   command_loop(e, *reader, ctx, false);
   --e.file_depth;

@@ -35,35 +35,54 @@ template <class B> class UciHost final : public SearchHost<B> {
   // Where the reports go, and where the commands come from during a search (standard input).
   std::FILE* out = stdout;
   CommandInput* input = nullptr;
-  // A quit, or the end of standard input, was read during a search or a count: the program
-  // ends once the command that ran it is over (a command file that ran it included).
+  // Read from standard input during a search or a count: a quit (the program ends once the
+  // command that ran it is over, and with it any command file that ran it), the end of the
+  // input (the program ends once the command and any command file that ran it are over).
   bool quit_read = false;
+  bool input_ended = false;
   // A search that only stop or ponderhit may end has ended by itself, and its best move
   // waits for one of them.
   bool bestmove_withheld = false;
 
+  // A search or a count (`what`, for the notes on dropped lines) is about to read commands.
+  void begin(const char* what) {
+    running_ = what;
+    end_told_ = false;
+  }
+
   // While a search or a count runs: stop, ponderhit and quit act on it, isready is answered
-  // at once (a GUI may ask a thinking engine), every other line is dropped.
+  // at once (a GUI may ask a thinking engine), every other line is dropped with a note. Once
+  // the input has ended, each search or count is told so once.
   Command next_command() override {
     if (input == nullptr) return Command::NONE;
+    if (input_ended) {
+      if (end_told_) return Command::NONE;
+      end_told_ = true;
+      return Command::END_OF_INPUT;
+    }
     while (input->input_waiting()) {
       if (!input->read_command(tokens_)) {
-        quit_read = true;
+        input_ended = end_told_ = true;
         return Command::END_OF_INPUT;
       }
-      if (tokens_.size() != 1) continue;
+      if (tokens_.empty()) continue;
       const std::string_view cmd = tokens_[0];
-      if (cmd == "isready") {
-        std::fputs("readyok\n", out);
-        std::fflush(out);
-      } else if (cmd == "stop") {
-        return Command::STOP;
-      } else if (cmd == "ponderhit") {
-        return Command::PONDERHIT;
-      } else if (cmd == "quit") {
-        quit_read = true;
-        return Command::QUIT;
+      if (tokens_.size() == 1) {
+        if (cmd == "isready") {
+          std::fputs("readyok\n", out);
+          std::fflush(out);
+          continue;
+        }
+        if (cmd == "stop") return Command::STOP;
+        if (cmd == "ponderhit") return Command::PONDERHIT;
+        if (cmd == "quit") {
+          quit_read = true;
+          return Command::QUIT;
+        }
       }
+      std::fprintf(out, "info string %.*s ignored: %s is running, send stop first\n",
+                   static_cast<int>(cmd.size() > 64 ? 64 : cmd.size()), cmd.data(), running_);
+      std::fflush(out);
     }
     return Command::NONE;
   }
@@ -139,10 +158,11 @@ template <class B> class UciHost final : public SearchHost<B> {
   // A search that ends before it has printed a line with a score prints one: with MultiPV
   // the lines it recorded, each as recorded (a search stopped in its first iteration has
   // recorded none), otherwise its best move's line with the numbers at its end. Then the
-  // best move, unless the search ended by itself while stop or ponderhit is awaited (a
-  // weaker level's node cap ends it so too): the position may change before that comes, so
-  // the line goes now.
+  // best move, unless the search ended by itself (at a limit of its own) while stop or
+  // ponderhit is awaited: the position may change before that comes, so the line goes now.
+  // A position without a legal move has no line: it is scored as mated or stalemated.
   void search_ended(SearchContext<B>& ctx) override {
+    if (ctx.best_move == Move{}) print_no_move_score(ctx);
     if (!line_printed_ && ctx.best_move != Move{}) {
       if (dialect_.multipv && silent_lines_ > 0) {
         for (int j = 0; j < silent_lines_; ++j) print_line(ctx, lines_[j]);
@@ -154,7 +174,7 @@ template <class B> class UciHost final : public SearchHost<B> {
       std::fflush(out);
       line_printed_ = true;
     }
-    if ((ctx.stop && !ctx.strength_capped) || !ctx.limits.wait_for_stop)
+    if (!ctx.limits.wait_for_stop)
       print_bestmove(out, ctx, options_.chess960);
     else
       bestmove_withheld = true;
@@ -174,6 +194,14 @@ template <class B> class UciHost final : public SearchHost<B> {
   }
 
  private:
+  // The root has no legal move: mated when in check, stalemated otherwise.
+  void print_no_move_score(SearchContext<B>& ctx) {
+    const bool mated = ctx.pos.sideToMove == WHITE ? in_check<WHITE>(ctx.pos) : in_check<BLACK>(ctx.pos);
+    const char* wdl = !options_.show_wdl ? "" : mated ? " wdl 0 0 1000" : " wdl 0 1000 0";
+    std::fprintf(out, "info depth 0 score %s%s\n", mated ? "mate 0" : "cp 0", wdl);
+    std::fflush(out);
+  }
+
   struct Line {
     Move move;
     int multipv;
@@ -197,6 +225,8 @@ template <class B> class UciHost final : public SearchHost<B> {
   const Dialect& dialect_;
   const Options& options_;
   std::vector<std::string_view> tokens_;
+  const char* running_ = "a search";
+  bool end_told_ = false;  // this search or count has been told that the input has ended
   int last_currmove_time_ = 0;
   int max_line_ = 0;
   bool line_printed_ = false;

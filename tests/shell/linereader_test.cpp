@@ -72,17 +72,25 @@ TEST(LineReader, SeparatorsSplitTokensAndBlankLinesGiveNone) {
   EXPECT_FALSE(ok);  // the end stays the end
 }
 
-TEST(LineReader, TokensAreNulTerminatedAndTextAfterNulIsIgnored) {
+TEST(LineReader, TokensAreNulTerminatedAndALineWithANulIsDropped) {
   Pipe p;
-  static const char input[] = "fen 8/8 w\nisready\0 junk\nx\n";
+  static const char input[] = "fen 8/8 w\nisready\0 junk\n\0isready\nx\n";
   p.write_all(std::string(input, sizeof input - 1), true);
-  LineReader r(p.fds[0]);
+  std::FILE* notices = std::tmpfile();
+  LineReader r(p.fds[0], false, notices);
   std::vector<std::string_view> t;
   ASSERT_TRUE(r.read_command(t));
   ASSERT_EQ(t.size(), 3u);
   for (auto v : t) EXPECT_EQ(v.data()[v.size()], '\0');
-  EXPECT_EQ(tokens_of(r), (std::vector<std::string>{"isready"}));
+  EXPECT_EQ(tokens_of(r), (std::vector<std::string>{}));
+  EXPECT_EQ(tokens_of(r), (std::vector<std::string>{}));
   EXPECT_EQ(tokens_of(r), (std::vector<std::string>{"x"}));
+  std::rewind(notices);
+  char text[256] = {};
+  EXPECT_GT(std::fread(text, 1, sizeof text - 1, notices), 0u);
+  EXPECT_STREQ(text, "info string input line with a NUL byte ignored\n"
+                     "info string input line with a NUL byte ignored\n");
+  std::fclose(notices);
 }
 
 // Waits (a bounded time) until the queue says input waits.
@@ -100,10 +108,16 @@ TEST(InputQueue, QueuedLinesAndTheEndAreWaitingUntilRead) {
   EXPECT_TRUE(becomes_waiting(q));
   EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"stop"}));
   EXPECT_FALSE(q.input_waiting());  // writer still open, nothing sent
-  ASSERT_EQ(::write(p.fds[1], "quit\n(", 6), 6);
+  EXPECT_FALSE(q.quit_waiting());
+  ASSERT_EQ(::write(p.fds[1], "quit now\n quit \n(", 17), 17);
   EXPECT_TRUE(becomes_waiting(q));
   p.close_writer();
+  for (int i = 0; i < 5000 && !q.quit_waiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(q.quit_waiting()) << "a quit line is seen among the queued lines";
+  EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"quit", "now"}));
+  EXPECT_TRUE(q.quit_waiting());
   EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"quit"}));
+  EXPECT_FALSE(q.quit_waiting()) << "quit now is no quit, and the quit has been read";
   EXPECT_EQ(tokens_of(q), (std::vector<std::string>{"("}));  // the last line needs no newline
   EXPECT_TRUE(becomes_waiting(q));  // the end of input waits to be read
   bool ok = true;
@@ -202,7 +216,8 @@ TEST(LineReader, DroppedLinesAreReportedOnceByTheirReader) {
       p.write_all(data, true);
       input = std::make_unique<InputQueue>(p.fds[0], false, notices);
     } else {
-      input = LineReader::open_file(path, notices);
+      const char* why = nullptr;
+      input = LineReader::open_file(path, notices, &why);
     }
     ASSERT_TRUE(input);
     std::vector<std::vector<std::string>> seen;
@@ -241,8 +256,9 @@ TEST(LineReader, RegularFilesAndFilesThatCannotBeRead) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "isready\nquit\n", 13), 13);
   ::close(fd);
+  const char* why = nullptr;
   {
-    auto r = LineReader::open_file(path);
+    auto r = LineReader::open_file(path, nullptr, &why);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->input_waiting());
     EXPECT_EQ(tokens_of(*r), (std::vector<std::string>{"isready"}));
@@ -254,13 +270,24 @@ TEST(LineReader, RegularFilesAndFilesThatCannotBeRead) {
     EXPECT_FALSE(r->input_waiting());
   }
   ::unlink(path);
-  EXPECT_FALSE(LineReader::open_file("/nonexistent/quenfel/commands.txt"));
-  auto dir = LineReader::open_file("/tmp");  // opens, but reading a directory fails
-  if (dir) {
-    bool ok = true;
-    tokens_of(*dir, &ok);
-    EXPECT_FALSE(ok);
+  // Only a regular file is read; a pipe is not even opened for long (that would wait for a
+  // writer).
+  char fifo[] = "/tmp/quenfel_fifo_XXXXXX";
+  ASSERT_GE(::mkstemp(fifo), 0);
+  ::unlink(fifo);
+  ASSERT_EQ(::mkfifo(fifo, 0600), 0);
+  const struct { const char* path; const char* why; } refused[] = {
+      {"/nonexistent/quenfel/commands.txt", "no such file"},
+      {"/tmp", "it is a directory"},
+      {"/dev/zero", "it is not a regular file"},
+      {fifo, "it is not a regular file"},
+  };
+  for (const auto& c : refused) {
+    why = nullptr;
+    EXPECT_FALSE(LineReader::open_file(c.path, nullptr, &why)) << c.path;
+    EXPECT_STREQ(why, c.why) << c.path;
   }
+  ::unlink(fifo);
 }
 
 }  // namespace
