@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "search/context.h"
@@ -58,12 +57,16 @@ inline constexpr BenchPosition BENCH_POSITIONS[] = {
     {"r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R", "w", "KQkq", "-"},
 };
 
-// A bench depth given as text: 1..MAX_BENCH_DEPTH in plain decimal digits, else 0.
+// A bench depth given as text: 1..MAX_BENCH_DEPTH in plain decimal digits (no sign, no
+// blanks), else 0.
 inline int read_bench_depth(const char* text) {
-  char* end = nullptr;
-  const long d = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || d < 1 || d > MAX_BENCH_DEPTH) return 0;
-  return static_cast<int>(d);
+  int d = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return 0;
+    d = d * 10 + (*c - '0');
+    if (d > MAX_BENCH_DEPTH) return 0;
+  }
+  return d;
 }
 
 struct BenchResult {

@@ -86,8 +86,9 @@ TEST(Root, NoLegalMoveReturnsAtOnce) {
   rig.go(0, true);
   EXPECT_EQ(rig.ctx->best_move, Move{});
   EXPECT_EQ(rig.ctx->nodes.load(), 0u);
+  EXPECT_EQ(rig.output(), "info depth 0 score mate 0\n") << "mated, and the move waits for a stop";
   rig.print_bestmove();
-  EXPECT_EQ(rig.output(), "bestmove 0000\n");
+  EXPECT_EQ(rig.output(), "info depth 0 score mate 0\nbestmove 0000\n");
 }
 
 // Line parsers (sscanf over the exact formats).

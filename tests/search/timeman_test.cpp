@@ -207,7 +207,7 @@ TEST(CheckTime, EndOfInputEndsTheProgramAfterTheSearch) {
     rig.ctx->limits.budget.target_time = rig.ctx->limits.budget.max_time = 100000;
     check_time(*rig.ctx);
     EXPECT_EQ(rig.ctx->stop, c.want_stop) << c.wait_for_stop << c.depth_limited << c.time_limited;
-    EXPECT_TRUE(rig.host.quit_read);
+    EXPECT_TRUE(rig.host.input_ended);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,14 +79,23 @@ TEST(ParseGo, KeywordsAndSides) {
       {"go wtime 1000 btime 60000 binc 1000 movestogo 10", false, 0, 0, 0, 1, 6500, 32500},
       {"go wtime 60000 winc 1000 binc 0 movestogo 10", true, 0, 0, 0, 1, 6500, 32500},
       {"go movetime 1000 wtime 60000", true, 0, 0, 0, 1, 5000, 1000},
-      {"go depth", true, 0, 0, 0, 0, 0, 0},                      // keyword without a value
-      {"go wtime 60000 movestogo", true, 0, 0, 0, 1, 2240, 28000},
-      {"go movetime", true, 0, 0, 0, 0, 0, 0},
-      {"go depth -3", true, 0, 0, 0, 0, 0, 0},                   // negative depth: no limit
-      {"go depth abc", true, 0, 1, 0, 0, 0, 0},                  // text reads as 0
-      {"go depth 0", true, 0, 1, 0, 0, 0, 0},
+      // A depth, node count, mate distance or move time of zero or below, without a value or
+      // with one that is not a whole number ends the search after its first iteration.
+      {"go depth", true, 0, 1, 1, 0, 0, 0},
+      {"go wtime 60000 movestogo", true, 0, 0, 0, 1, 2240, 28000},  // a clock keyword without one: not given
+      {"go movetime", true, 0, 1, 1, 0, 0, 0},
+      {"go depth -3", true, 0, 1, 1, 0, 0, 0},
+      {"go depth abc", true, 0, 1, 1, 0, 0, 0},
+      {"go depth 5x", true, 0, 1, 1, 0, 0, 0},
+      {"go depth 0", true, 0, 1, 1, 0, 0, 0},
+      {"go nodes 0", true, 0, 1, 1, 0, 0, 0},
+      {"go nodes -5 depth 9", true, 0, 1, 1, 0, 0, 0},
+      {"go mate 0", true, 0, 1, 1, 0, 0, 0},
+      {"go mate -3", true, 0, 1, 1, 0, 0, 0},
       {"go nodes 1000 mate 3 searchmoves e2e4", true, 0, 0, 0, 0, 0, 0},
-      {"go depth infinite", true, 1, 1, 0, 0, 0, 0},             // a value is a keyword too
+      {"go depth infinite", true, 1, 1, 1, 0, 0, 0},             // a value is a keyword too
+      {"go infinite depth 2", true, 1, 1, 2, 0, 0, 0},           // the depth ends the iterations
+      {"go depth 9 depth 4", true, 0, 1, 4, 0, 0, 0},
       // A clock below zero is an empty clock (budget 0); one that is not given is no limit.
       {"go wtime -100 btime 5000", true, 0, 0, 0, 1, 0, 0},
       {"go wtime -100 btime -100 winc -5 binc -5", true, 0, 0, 0, 1, 0, 0},
@@ -94,9 +104,8 @@ TEST(ParseGo, KeywordsAndSides) {
       {"go wtime -99999999999 winc 100000", true, 0, 0, 0, 1, 0, 0},
       {"go btime -100", true, 0, 0, 0, 0, 0, 0},                  // White's clock is not given
       {"go ponder wtime -100 btime -100", true, 1, 0, 0, 1, 0, 0},
-      // A negative time per move is none left: move after the first iteration.
-      {"go movetime -5", true, 0, 0, 0, 1, 0, 0},
-      {"go movetime -5 wtime 60000", true, 0, 0, 0, 1, 0, 0},
+      {"go movetime -5", true, 0, 1, 1, 0, 0, 0},
+      {"go movetime -5 wtime 60000", true, 0, 1, 1, 1, 2240, 28000},
   };
   std::vector<std::string> store;
   for (const Case& c : cases) {
@@ -108,6 +117,37 @@ TEST(ParseGo, KeywordsAndSides) {
     EXPECT_EQ(limits.budget.target_time, c.target) << c.line;
     EXPECT_EQ(limits.budget.max_time, c.max) << c.line;
   }
+}
+
+TEST(ParseGo, NumbersThatAreMissingOrNotWholeAreNamed) {
+  struct Case { const char* line; std::vector<std::string> notes; std::uint64_t nodes; int mate; };
+  const Case cases[] = {
+      {"go nodes 5000 mate 2", {}, 5000, 2},
+      {"go nodes 0 mate -1 depth -3 movetime 0", {}, 0, 0},  // zero and below: no note
+      {"go nodes", {"nodes has no value, the search ends after its first iteration"}, 0, 0},
+      {"go depth movetime 100",
+       {"depth has no value, the search ends after its first iteration"}, 0, 0},
+      {"go nodes 1e6 mate three",
+       {"nodes 1e6 is not a whole number, the search ends after its first iteration",
+        "mate three is not a whole number, the search ends after its first iteration"}, 0, 0},
+      {"go movetime 1.5", {"movetime 1.5 is not a whole number, the search ends after its first iteration"}, 0, 0},
+  };
+  std::vector<std::string> store;
+  for (const Case& c : cases) {
+    std::vector<std::string> notes;
+    auto limits = parse_go(split(c.line, store), true, nullptr, 0, &notes);
+    EXPECT_EQ(notes, c.notes) << c.line;
+    EXPECT_EQ(limits.node_limit, c.nodes) << c.line;
+    EXPECT_EQ(limits.mate_limit, c.mate) << c.line;
+  }
+}
+
+TEST(DepthWord, OnlyPlainDigitsInTheRange) {
+  using quenfel::shell::depth_word;
+  struct Case { const char* text; int value; };  // -1: refused
+  const Case cases[] = {{"1", 1}, {"30", 30}, {"007", 7}, {"0", -1}, {"31", -1}, {"1x", -1}, {"1.5", -1},
+                        {"+1", -1}, {"-1", -1}, {"", -1}, {" 1", -1}, {"99999999999999999999", -1}};
+  for (const Case& c : cases) EXPECT_EQ(depth_word(c.text, 1, 30).value_or(-1), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace

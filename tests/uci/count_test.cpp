@@ -122,8 +122,8 @@ TEST_P(TreeCount, GoPerftGivesStockfishsCountsBelowEachRootMove) {
 }
 
 // A count far too long to finish: isready is answered while it runs, stop ends it with the
-// root moves it has finished (and says so), the position is as before, and quit ends the
-// program at once.
+// root moves it has finished (and says so), the position is as before; a quit does not cut
+// it short, but a stop after it does, and the program then ends.
 TEST_P(TreeCount, GoPerftIsStoppedAndAnswersIsready) {
   EngineProcess e("", GetParam());
   e.send("position startpos moves e2e4");
@@ -148,26 +148,45 @@ TEST_P(TreeCount, GoPerftIsStoppedAndAnswersIsready) {
   EXPECT_EQ(b.total, 600);
   e.send("go perft 8");
   e.send("quit");
+  e.send("position startpos");
+  EXPECT_EQ(e.read_line(1000), "info string position ignored: a count is running, send stop first");
+  e.send("stop");
+  const PerftAnswer c = read_perft(e, 5000);
+  EXPECT_TRUE(c.complete) << "stop did not end go perft after a quit";
   int status = -1;
-  EXPECT_TRUE(e.wait_exit(5000, &status)) << "quit did not end go perft";
+  EXPECT_TRUE(e.wait_exit(5000, &status)) << "the quit did not end the program after the count";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(e.error_output(), "");
 }
 
-// The end of input does not cut a count short: it runs to its end, then the program ends
-// (as after a search with a depth).
-TEST_P(TreeCount, GoPerftFinishesAtTheEndOfInput) {
+// Neither the end of input nor a quit cuts a count short, as a script pipes them: it runs to
+// its end, then the program ends (as after a search with a depth).
+TEST_P(TreeCount, GoPerftFinishesBeforeTheEndOfInputOrAQuit) {
+  for (const bool quit : {false, true}) {
+    EngineProcess e("", GetParam());
+    e.send("position startpos");
+    e.send("go perft 5");
+    if (quit) e.send("quit");
+    e.close_stdin();
+    const PerftAnswer a = read_perft(e);
+    ASSERT_TRUE(a.complete) << quit;
+    EXPECT_TRUE(a.info.empty()) << quit;
+    EXPECT_EQ(a.moves.size(), 20u) << quit;
+    EXPECT_EQ(a.total, 4865609) << quit;
+    int status = -1;
+    EXPECT_TRUE(e.wait_exit(5000, &status)) << quit;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << quit;
+  }
+}
+
+// go perft takes a depth of plain digits from 1 to 30; any other is refused with one line.
+TEST_P(TreeCount, GoPerftRefusesAnyOtherDepth) {
   EngineProcess e("", GetParam());
-  e.send("position startpos");
-  e.send("go perft 4");
-  e.close_stdin();
-  const PerftAnswer a = read_perft(e);
-  ASSERT_TRUE(a.complete);
-  EXPECT_EQ(a.moves.size(), 20u);
-  EXPECT_EQ(a.total, 197281);
-  int status = -1;
-  EXPECT_TRUE(e.wait_exit(5000, &status));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (const char* go : {"go perft", "go perft 0", "go perft 31", "go perft 1x", "go perft 1.5", "go perft +1",
+                         "go perft -1", "go perft depth 1"}) {
+    e.send(go);
+    EXPECT_EQ(e.sync(), Lines{"info string perft needs a depth from 1 to 30"}) << go;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TreeCount, ::testing::Values("quenfel32", "quenfel64"));
@@ -181,15 +200,17 @@ bool is_speed_line(const std::string& l, long long* nodes) {
 }
 
 // speed N counts N plies: a depth the history of the position cannot hold (or that no count
-// could finish) is refused with one line, and the program goes on.
-TEST(Speed, RefusesADepthBeyondThirty) {
+// could finish), or one that is not plain digits, is refused with one line, and the program
+// goes on.
+TEST(Speed, RefusesADepthBeyondThirtyOrNotADepth) {
   EngineProcess e("", "quenfel64");
   e.send("position startpos moves e2e4 e7e5");
-  for (const char* speed : {"speed 1025", "speed 99999999999999999999", "speed 31"}) {
+  for (const char* speed : {"speed 1025", "speed 99999999999999999999", "speed 31", "speed x", "speed -1",
+                            "speed +3", "speed 2.5", "speed 3x"}) {
     e.send(speed);
     const Lines lines = e.sync();
     ASSERT_EQ(lines.size(), 1u) << speed;
-    EXPECT_EQ(lines[0], "info string speed needs a depth of at most 30") << speed;
+    EXPECT_EQ(lines[0], "info string speed needs a depth from 0 to 30") << speed;
   }
   e.send("speed 2");
   const Lines lines = e.sync();
@@ -225,11 +246,16 @@ TEST(Speed, ReadsTheInputWhileItCounts) {
   EXPECT_TRUE(is_speed_line(full[0], &first) && is_speed_line(full[1], &second));
   EXPECT_EQ(first, 8902);
   EXPECT_EQ(second, 8902);
-  // quit ends the program during a count.
-  e.send("speed 9");
+  // A quit does not cut the counts short: both are printed whole, then the program ends.
+  e.send("speed 4");
   e.send("quit");
+  const auto a = e.read_line(60000), b = e.read_line(60000);
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(is_speed_line(*a, &first) && is_speed_line(*b, &second)) << *a << " / " << *b;
+  EXPECT_EQ(first, 197281);
+  EXPECT_EQ(second, 197281);
   int status = -1;
-  EXPECT_TRUE(e.wait_exit(5000, &status)) << "quit did not end speed";
+  EXPECT_TRUE(e.wait_exit(5000, &status)) << "quit did not end the program after speed";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(e.error_output(), "");
 }

@@ -56,15 +56,11 @@ TEST(Protocol, UciBannerIsExact) {
 TEST(Protocol, WrongTokenCountsAndUnknownCommandsAreSilent) {
   EngineProcess e;
   for (const char* line : {"uci now", "isready now", "Uci", "UCI", "hello", "go", "position",
-                           "position nonsense", "stop now",
-                           "ponderhit now", "quit now", "file", "file a b", "speed 3", "setoption",
-                           "setoption name Hash value 64 now", "setoption name Hash 64 value",
-                           "setoption Name Hash value 64", "setoption name Hash Value 64",
-                           "setoption name hash value 64", "setoption name Bogus value 3",
-                           "setoption name Threads value 2 3", "setoption name Hash value", "setoption name Hash",
-                           "setoption name value 64", "setoption name Clear Hash Now", "setoption name clear hash",
-                           "setoption name Move value 9", "setoption name Overhead value 9",
-                           "setoption name Move Overhead", "setoption name Move Overhead value 30 ms"}) {
+                           "position nonsense", "stop now", "ponderhit now", "quit now", "speed 3", "setoption",
+                           "setoption name Hash 64 value", "setoption Name Hash value 64",
+                           "setoption name Hash Value 64", "setoption name Bogus value 3", "setoption name value 64",
+                           "setoption name Clear Hash Now", "setoption name clear hash", "setoption name Move value 9",
+                           "setoption name Overhead value 9"}) {
     e.send(line);
   }
   EXPECT_EQ(e.sync(), Lines{});
@@ -72,38 +68,72 @@ TEST(Protocol, WrongTokenCountsAndUnknownCommandsAreSilent) {
   EXPECT_EQ(e.error_output(), "");
 }
 
+// Option names and check values are matched without regard to case; a spin value that is not
+// a whole number, or a check value that is neither true nor false, leaves the option as it
+// was and says so; a whole number out of range is clamped.
 TEST(Protocol, SetOptionClampsAndStores) {
-  struct Case { const char* line; Lines expected; };
+  struct Case { const char* line; Lines notes; Lines expected; };
   // Each case starts from the values the previous ones left.
   const Case cases[] = {
-      {"setoption name Hash value 8", banner("16", "1", "1", "true")},
-      {"setoption name Hash value 1000", banner("512", "1", "1", "true")},
-      {"setoption name Hash value 64", banner("64", "1", "1", "true")},
-      {"setoption name Hash value abc", banner("16", "1", "1", "true")},
-      {"setoption name Threads value 0", banner("16", "1", "1", "true")},
-      {"setoption name Threads value 9", banner("16", "4", "1", "true")},
-      {"setoption name Threads value 2", banner("16", "2", "1", "true")},
-      {"setoption name MultiPV value 20", banner("16", "2", "8", "true")},
-      {"setoption name MultiPV value -4", banner("16", "2", "1", "true")},
-      {"setoption name MultiPV value 3", banner("16", "2", "3", "true")},
-      {"setoption name Ponder value no", banner("16", "2", "3", "true")},
-      {"setoption name Ponder value false", banner("16", "2", "3", "false")},
-      {"setoption name Ponder value FALSE", banner("16", "2", "3", "false")},
-      {"setoption name Ponder value true", banner("16", "2", "3", "true")},
-      {"setoption name UCI_Chess960 value true", banner("16", "2", "3", "true", "true")},
-      {"setoption name UCI_Chess960 value 1", banner("16", "2", "3", "true", "true")},
-      {"setoption name UCI_Chess960 value false", banner("16", "2", "3", "true", "false")},
+      {"setoption name Hash value 8", {}, banner("16", "1", "1", "true")},
+      {"setoption name Hash value 1000", {}, banner("512", "1", "1", "true")},
+      {"setoption name Hash value 64", {}, banner("64", "1", "1", "true")},
+      {"setoption name hash value 32", {}, banner("32", "1", "1", "true")},
+      {"setoption name HASH value +48", {}, banner("48", "1", "1", "true")},
+      {"setoption name Hash value abc", {"info string Hash needs a whole number, not 'abc': it stays 48"},
+       banner("48", "1", "1", "true")},
+      {"setoption name Hash value 0x40", {"info string Hash needs a whole number, not '0x40': it stays 48"},
+       banner("48", "1", "1", "true")},
+      {"setoption name Hash value 1e3", {"info string Hash needs a whole number, not '1e3': it stays 48"},
+       banner("48", "1", "1", "true")},
+      {"setoption name Hash value 40.9", {"info string Hash needs a whole number, not '40.9': it stays 48"},
+       banner("48", "1", "1", "true")},
+      {"setoption name Hash value 64 now", {"info string Hash needs a whole number, not '64 now': it stays 48"},
+       banner("48", "1", "1", "true")},
+      {"setoption name Hash value", {"info string Hash needs a whole number, not '': it stays 48"},
+       banner("48", "1", "1", "true")},
+      {"setoption name Hash", {"info string Hash needs a whole number, not '': it stays 48"},
+       banner("48", "1", "1", "true")},
+      {"setoption name Hash value 99999999999999", {}, banner("512", "1", "1", "true")},
+      {"setoption name Hash value 16", {}, banner("16", "1", "1", "true")},
+      {"setoption name Threads value 0", {}, banner("16", "1", "1", "true")},
+      {"setoption name Threads value 9", {}, banner("16", "4", "1", "true")},
+      {"setoption name Threads value 2", {}, banner("16", "2", "1", "true")},
+      {"setoption name Threads value 3x", {"info string Threads needs a whole number, not '3x': it stays 2"},
+       banner("16", "2", "1", "true")},
+      {"setoption name Threads value 2 3", {"info string Threads needs a whole number, not '2 3': it stays 2"},
+       banner("16", "2", "1", "true")},
+      {"setoption name MultiPV value 20", {}, banner("16", "2", "8", "true")},
+      {"setoption name MultiPV value -4", {}, banner("16", "2", "1", "true")},
+      {"setoption name MultiPv value 3", {}, banner("16", "2", "3", "true")},  // as Scid sends it
+      {"setoption name Ponder value no", {"info string Ponder needs true or false, not 'no': it stays true"},
+       banner("16", "2", "3", "true")},
+      {"setoption name Ponder value false", {}, banner("16", "2", "3", "false")},
+      {"setoption name Ponder value TRUE", {}, banner("16", "2", "3", "true")},
+      {"setoption name ponder value False", {}, banner("16", "2", "3", "false")},
+      {"setoption name UCI_Chess960 value true", {}, banner("16", "2", "3", "false", "true")},
+      {"setoption name UCI_Chess960 value 1",
+       {"info string UCI_Chess960 needs true or false, not '1': it stays true"},
+       banner("16", "2", "3", "false", "true")},
+      {"setoption name uci_chess960 value FALSE", {}, banner("16", "2", "3", "false", "false")},
       // A name of two words, blanks between them as they come.
-      {"setoption name Move Overhead value 100", banner("16", "2", "3", "true", "false", "100")},
-      {"setoption name Move Overhead value 9999", banner("16", "2", "3", "true", "false", "5000")},
-      {"setoption name Move Overhead value -20", banner("16", "2", "3", "true", "false", "0")},
-      {"setoption  name \tMove   Overhead value  250", banner("16", "2", "3", "true", "false", "250")},
+      {"setoption name Move Overhead value 100", {}, banner("16", "2", "3", "false", "false", "100")},
+      {"setoption name Move Overhead value 9999", {}, banner("16", "2", "3", "false", "false", "5000")},
+      {"setoption name Move Overhead value -20", {}, banner("16", "2", "3", "false", "false", "0")},
+      {"setoption  name \tMove   Overhead value  250", {}, banner("16", "2", "3", "false", "false", "250")},
+      {"setoption name move overhead value 3e2",
+       {"info string Move Overhead needs a whole number, not '3e2': it stays 250"},
+       banner("16", "2", "3", "false", "false", "250")},
+      {"setoption name Move Overhead value 30 ms",
+       {"info string Move Overhead needs a whole number, not '30 ms': it stays 250"},
+       banner("16", "2", "3", "false", "false", "250")},
       // A button: nothing to show, every option stays.
-      {"setoption name Clear Hash", banner("16", "2", "3", "true", "false", "250")},
+      {"setoption name Clear Hash", {}, banner("16", "2", "3", "false", "false", "250")},
   };
   EngineProcess e;
   for (const Case& c : cases) {
     e.send(c.line);
+    EXPECT_EQ(e.sync(), c.notes) << c.line;
     EXPECT_EQ(uci(e), c.expected) << c.line;
   }
 }
@@ -206,19 +236,35 @@ TEST(CommandFile, QuitEndsOnlyTheFileAndFilesNest) {
   EXPECT_EQ(uci(e), banner("16", "2", "5", "true"));
 }
 
-TEST(CommandFile, NestingIsBoundedAndMissingFilesAreIgnored) {
+// Files nest 16 deep; a file command that cannot run (nested deeper, no path, a path that is
+// no regular file) says why, and the engine goes on.
+TEST(CommandFile, NestingIsBoundedAndOnlyRegularFilesRun) {
   TempFile self("isready\n");
-  {  // a file that runs itself: 16 levels answer, the 17th file command is ignored
+  {  // a file that runs itself: 16 levels answer, the 17th file command is refused
     std::ofstream out(self.path(), std::ios::trunc);
     out << "isready\nfile " << self.path() << "\n";
   }
   EngineProcess e;
   e.send("file " + self.path());
-  e.send("file /nonexistent/quenfel/commands.txt");
-  e.send("file /tmp");
   Lines expected(16, "readyok");
-  for (const auto& line : banner("16", "1", "1", "true")) expected.push_back(line);
-  EXPECT_EQ(uci(e), expected);
+  expected.push_back("info string file " + self.path() + " not run: command files nest at most 16 deep");
+  Lines got;
+  for (std::size_t i = 0; i < expected.size(); ++i) got.push_back(e.read_line().value_or("<nothing>"));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(e.sync(), Lines{});
+  const struct { const char* line; const char* note; } refused[] = {
+      {"file", "info string file needs the path of a command file"},
+      {"file a b", "info string file takes one path, without blanks"},
+      {"file /nonexistent/quenfel/commands.txt", "info string file /nonexistent/quenfel/commands.txt not run: no such file"},
+      {"file /tmp", "info string file /tmp not run: it is a directory"},
+      {"file /dev/zero", "info string file /dev/zero not run: it is not a regular file"},
+      {"file /dev/stdin", "info string file /dev/stdin not run: it is not a regular file"},
+  };
+  for (const auto& c : refused) {
+    e.send(c.line);
+    EXPECT_EQ(e.sync(), Lines{c.note}) << c.line;
+  }
+  EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));
   e.send("quit");
   EXPECT_TRUE(e.wait_exit(5000));
 }

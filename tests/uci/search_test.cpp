@@ -137,24 +137,33 @@ TEST(Search, GoDepthPlaysALegalMove) {
   EXPECT_EQ(e.sync(), Lines{});
 }
 
-TEST(Search, NoLegalMoveGivesBestmove0000) {
-  EngineProcess e;
+// Mated or stalemated: the score a GUI shows (mate 0, or a draw), then bestmove 0000, which
+// an infinite or ponder search withholds until stop or ponderhit. Both programs.
+TEST(Search, NoLegalMoveGivesItsScoreAndBestmove0000) {
   const char* checkmated = "position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -";
   const char* stalemated = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - -";
-  for (const char* position : {checkmated, stalemated}) {
-    e.send(position);
-    e.send("go depth 5");
-    EXPECT_EQ(e.read_line(), "bestmove 0000") << position;
-    e.send("go infinite");  // withheld until stop
-    EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt) << position;
-    e.send("stop");
-    EXPECT_EQ(e.read_line(), "bestmove 0000") << position;
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    for (const char* position : {checkmated, stalemated}) {
+      const std::string score = position == checkmated ? "info depth 0 score mate 0" : "info depth 0 score cp 0";
+      e.send(position);
+      e.send("go depth 5");
+      EXPECT_EQ(e.read_line(), score) << program << " " << position;
+      EXPECT_EQ(e.read_line(), "bestmove 0000") << program << " " << position;
+      e.send("go infinite");  // withheld until stop
+      EXPECT_EQ(e.read_line(), score) << program << " " << position;
+      EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt) << program << " " << position;
+      e.send("stop");
+      EXPECT_EQ(e.read_line(), "bestmove 0000") << program << " " << position;
+    }
+    e.send(checkmated);
+    e.send("setoption name UCI_ShowWDL value true");
+    e.send("go ponder wtime 1000 btime 1000");
+    EXPECT_EQ(e.read_line(), "info depth 0 score mate 0 wdl 0 0 1000") << program;
+    EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt) << program;
+    e.send("ponderhit");
+    EXPECT_EQ(e.read_line(), "bestmove 0000") << program;
   }
-  e.send(checkmated);
-  e.send("go ponder wtime 1000 btime 1000");
-  EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt);
-  e.send("ponderhit");
-  EXPECT_EQ(e.read_line(), "bestmove 0000");
 }
 
 TEST(Search, GoInfiniteWaitsForStop) {
@@ -220,7 +229,7 @@ TEST(Search, StopOrPonderhitWithoutAWithheldMoveIsSilent) {
     // stop, once.
     e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - -");
     e.send("go infinite");
-    EXPECT_EQ(e.sync(), Lines{}) << program;
+    EXPECT_EQ(e.sync(), Lines{"info depth 0 score cp 0"}) << program;
     e.send("stop");
     EXPECT_EQ(e.read_line(), "bestmove 0000") << program;
     e.send("stop");
@@ -362,9 +371,9 @@ TEST(Search, PonderSearchThatEndsByItselfWaitsForPonderhit) {
   // Bare kings: the iterations run to the last depth at once and the search ends by itself.
   EngineProcess e;
   e.send("position fen 8/8/8/8/8/8/8/K6k w - -");
-  e.send("go ponder depth 3");  // the depth limit does not end a ponder search
+  e.send("go ponder depth 3");  // the depth ends the iterations, the move waits for ponderhit
   bool complete = false;
-  Lines lines = e.read_until("info depth 63 time", 20000, &complete);
+  Lines lines = e.read_until("info multipv 1 depth 3 ", 20000, &complete);
   ASSERT_TRUE(complete);
   EXPECT_FALSE(any_starts_with(lines, "bestmove"));
   EXPECT_EQ(e.read_line(QUIET_MS), std::nullopt);
