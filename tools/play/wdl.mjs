@@ -11,6 +11,9 @@
 //       calibration on the held-out games (predicted against observed win and loss rates, in
 //       bins of predicted probability); --summary writes the binned counts of all games (score
 //       in steps of 20 cp, material) that the fit can also be made from (fit --binned FILE)
+//   node wdl.mjs table [--source FILE]
+//       the model in the source (src/shell/wdl.h) as README's table: win/draw/loss per mille
+//       at a few scores and material counts, as the engine reports them
 //
 // The model: with s the reported score in centipawns from the side to move's point of view
 // and m the material on the board (pawn 1, knight and bishop 3, rook 5, queen 9, both sides),
@@ -183,7 +186,31 @@ if (command === 'play') {
       });
     }
   }
+} else if (command === 'table') {
+  const source = o.source || join(dirname(fileURLToPath(import.meta.url)), '../../src/shell/wdl.h');
+  const body = /WDL_KNOTS\[\] = \{([\s\S]*?)\n\};/.exec(readFileSync(source, 'utf8'));
+  if (!body) throw new Error(`no WDL_KNOTS in ${source}`);
+  const knots = [...body[1].matchAll(/\{(\d+), ([-\d.]+), ([-\d.]+), ([-\d.]+)\}/g)].map(m => m.slice(1).map(Number));
+  // As src/shell/wdl.h computes it: rounded to whole per mille, the draws what is left.
+  const wdl = (cp, material) => {
+    const m = Math.min(Math.max(material, knots[0][0]), knots[knots.length - 1][0]);
+    let k = 0;
+    while (k < knots.length - 2 && m > knots[k + 1][0]) k++;
+    const t = (m - knots[k][0]) / (knots[k + 1][0] - knots[k][0]);
+    const at = j => knots[k][j] + t * (knots[k + 1][j] - knots[k][j]);
+    const a = at(1), b = Math.max(1, at(2)), e = Math.min(0.5, Math.max(0, at(3)));
+    const w = Math.round(1000 * (1 - e) / (1 + Math.exp((a - cp) / b)));
+    const l = Math.round(1000 * (1 - e) / (1 + Math.exp((a + cp) / b)));
+    const d = 1000 - w - l;
+    if (d < 0) return w >= l ? [1000 - l, 0, l] : [w, 0, 1000 - w];
+    return [w, d, l];
+  };
+  const scores = [0, 50, 100, 150, 200, 300, 500];
+  const materials = [[78, 'all (78, the start)'], [60, '60'], [44, '44'], [28, '28'], [12, '12']];
+  console.log(`| material | ${scores.map(s => `${s} cp`).join(' | ')} |`);
+  console.log(`|---|${scores.map(() => '---').join('|')}|`);
+  for (const [m, name] of materials) console.log(`| ${name} | ${scores.map(s => wdl(s, m).join(' / ')).join(' | ')} |`);
 } else {
-  console.error('usage: wdl.mjs play|fit ...');
+  console.error('usage: wdl.mjs play|fit|table ...');
   process.exit(2);
 }
