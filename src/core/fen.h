@@ -37,7 +37,7 @@ bool read_fen(Position& pos, const char* placement, const char* side, const char
   fen_fields::CastlingField castling_field;
   if (!fen_fields::read_castling(castling, castling_field, chess960))
     report.drop(chess960 ? setup_text::CASTLING_FIELD_960 : setup_text::CASTLING_FIELD);
-  fen_fields::place_castling(pos, castling_field, chess960, S::square);
+  fen_fields::place_castling(pos, castling_field, chess960, S::square, report);
 
   // Any square is taken here; one that is no en-passant square for the side to move is
   // dropped by drop_impossible_rights.

@@ -13,15 +13,16 @@ namespace quenfel::fen_fields {
 // What the FEN reader of a board found in the text besides the pieces: why the FEN cannot
 // be used (nullptr when it can), and the fields it could not read and took as "-".
 struct FenReport {
+  static constexpr int MAX_DROPPED = 20;  // two fields and every letter of a castling field
   const char* rejected = nullptr;
-  const char* dropped[2] = {};
+  const char* dropped[MAX_DROPPED] = {};
   int dropped_count = 0;
 
   void reject(const char* why) {
     if (rejected == nullptr) rejected = why;
   }
   void drop(const char* note) {
-    if (dropped_count < 2) dropped[dropped_count++] = note;
+    if (dropped_count < MAX_DROPPED) dropped[dropped_count++] = note;
   }
 };
 
@@ -88,6 +89,11 @@ struct CastlingFiles {
   int king = 4;
   int rook[2] = {-1, -1};
   char letter[2] = {0, 0};  // the character of the field that named each wing's rook
+  // The letters that named nothing: the king's own file, or a wing already named.
+  enum Unkept : char { KING_FILE, NAMED_TWICE };
+  int unkept_count = 0;
+  char unkept[16] = {};
+  Unkept unkept_why[16] = {};
 };
 
 // The rights of the field for one colour, placed on its back rank. In standard chess K and
@@ -96,7 +102,8 @@ struct CastlingFiles {
 // K and Q name the outermost rook on the king's h-side and a-side (X-FEN), a file letter
 // the rook of that file, on whichever side of the king it stands (Shredder-FEN, and X-FEN
 // for an inner rook; the letter of the king's own file names nothing). A wing named twice
-// keeps its file letter over K or Q, and the first of two letters. A right whose rook is
+// keeps its file letter over K or Q, and the first of two letters; the letters that name
+// nothing are listed in unkept, with why. A right whose rook is
 // missing gets the h1 or a1 rook (or the named file), so that the check of the rights
 // against the board drops it. back_rank holds the piece code of each file, a to h.
 // letter[] keeps the character that named each wing, so that a note can name it as written.
@@ -108,8 +115,14 @@ constexpr CastlingFiles castling_files(const CastlingField& field, int colour, c
   const char short_letter = colour == WHITE ? 'K' : 'k', long_letter = colour == WHITE ? 'Q' : 'q';
   const char file_a = colour == WHITE ? 'A' : 'a';
   CastlingFiles out;
-  auto name = [&out](int wing, int file, char letter) {
-    if (out.rook[wing] >= 0) return;
+  auto unkept = [&out](char letter, CastlingFiles::Unkept why) {
+    if (out.unkept_count < 16) {
+      out.unkept[out.unkept_count] = letter;
+      out.unkept_why[out.unkept_count++] = why;
+    }
+  };
+  auto name = [&out, &unkept](int wing, int file, char letter) {
+    if (out.rook[wing] >= 0) return unkept(letter, CastlingFiles::NAMED_TWICE);
     out.rook[wing] = file;
     out.letter[wing] = letter;
   };
@@ -123,10 +136,14 @@ constexpr CastlingFiles castling_files(const CastlingField& field, int colour, c
       out.king = f;
       break;
     }
-  for (int i = 0; i < field.file_count; ++i)
-    if (field.file_colour[i] == colour && field.files[i] != out.king)
-      name(field.files[i] > out.king ? KING_SIDE : QUEEN_SIDE, field.files[i],
-           static_cast<char>(file_a + field.files[i]));
+  for (int i = 0; i < field.file_count; ++i) {
+    if (field.file_colour[i] != colour) continue;
+    const char letter = static_cast<char>(file_a + field.files[i]);
+    if (field.files[i] == out.king)
+      unkept(letter, CastlingFiles::KING_FILE);
+    else
+      name(field.files[i] > out.king ? KING_SIDE : QUEEN_SIDE, field.files[i], letter);
+  }
   if (field.rights & short_right) {
     int f = 7;
     while (f > out.king && back_rank[f] != rook) --f;
@@ -140,21 +157,52 @@ constexpr CastlingFiles castling_files(const CastlingField& field, int colour, c
   return out;
 }
 
+// The notes that name a castling right or letter by the character the castling field gave
+// it (K, Q, k, q or a file letter A-H, a-h): a setup_text pattern with the letter in place of
+// its '?'.
+inline constexpr char CASTLING_LETTERS[] = "KQkqABCDEFGHabcdefgh";
+constexpr int CASTLING_LETTER_COUNT = sizeof CASTLING_LETTERS - 1;
+template <std::size_t N> struct LetterNotes {
+  const char* pattern;
+  char text[CASTLING_LETTER_COUNT][N];
+
+  constexpr const char* of(char letter) const {
+    for (int i = 0; i < CASTLING_LETTER_COUNT; ++i)
+      if (CASTLING_LETTERS[i] == letter) return text[i];
+    return pattern;
+  }
+};
+template <std::size_t N> constexpr LetterNotes<N> letter_notes(const char (&pattern)[N]) {
+  LetterNotes<N> notes{pattern, {}};
+  for (int i = 0; i < CASTLING_LETTER_COUNT; ++i)
+    for (std::size_t j = 0; j < N; ++j) notes.text[i][j] = pattern[j] == '?' ? CASTLING_LETTERS[i] : pattern[j];
+  return notes;
+}
+inline constexpr auto CASTLE_NOTES = letter_notes(setup_text::CASTLE_DROPPED);
+inline constexpr auto KING_FILE_NOTES = letter_notes(setup_text::CASTLE_KING_FILE);
+inline constexpr auto NAMED_TWICE_NOTES = letter_notes(setup_text::CASTLE_NAMED_TWICE);
+constexpr const char* castle_note(char letter) { return CASTLE_NOTES.of(letter); }
+
 // Puts the rights of a castling field on a board whose placement is read: for each colour
 // the king's and each named rook's square get castle counter 0 and become its castle home
 // (pos.castleHome[0] White's, [1] Black's: king, rook[KING_SIDE], rook[QUEEN_SIDE]; the
 // homes of standard chess for a wing without a right; letter[] the character that named the
 // wing, 0 for none), and pos.chess960 is set when a home
 // differs from those of standard chess. square(file, rank) is the board's square; the
-// counters are expected at 1 everywhere else.
+// counters are expected at 1 everywhere else. Each letter that names nothing is dropped with
+// a note in the report (White's, then Black's).
 template <class Position, class Square>
-constexpr void place_castling(Position& pos, const CastlingField& field, bool chess960, Square square) {
+constexpr void place_castling(Position& pos, const CastlingField& field, bool chess960, Square square,
+                              FenReport& report) {
   pos.chess960 = 0;
   for (int c = 0; c < 2; ++c) {
     const int colour = c == 0 ? WHITE : BLACK, rank = c == 0 ? 0 : 7;
     int back_rank[8] = {};
     for (int f = 0; f < 8; ++f) back_rank[f] = pos.board[square(f, rank)];
     const CastlingFiles files = castling_files(field, colour, back_rank, chess960);
+    for (int i = 0; i < files.unkept_count; ++i)
+      report.drop(files.unkept_why[i] == CastlingFiles::KING_FILE ? KING_FILE_NOTES.of(files.unkept[i])
+                                                                   : NAMED_TWICE_NOTES.of(files.unkept[i]));
     auto& home = pos.castleHome[c];
     home.king = square(4, rank);
     home.rook[KING_SIDE] = square(7, rank);
@@ -170,28 +218,6 @@ constexpr void place_castling(Position& pos, const CastlingField& field, bool ch
         home.rook[QUEEN_SIDE] != square(0, rank))
       pos.chess960 = 1;
   }
-}
-
-// The note for a castling right dropped, naming the right by the character the castling
-// field gave it (K, Q, k, q or a file letter A-H, a-h), as setup_text::CASTLE_DROPPED with
-// the letter in place of its '?'.
-inline constexpr char CASTLING_LETTERS[] = "KQkqABCDEFGHabcdefgh";
-constexpr int CASTLING_LETTER_COUNT = sizeof CASTLING_LETTERS - 1;
-struct CastleNotes {
-  char text[CASTLING_LETTER_COUNT][sizeof setup_text::CASTLE_DROPPED];
-};
-constexpr CastleNotes make_castle_notes() {
-  CastleNotes notes{};
-  for (int i = 0; i < CASTLING_LETTER_COUNT; ++i)
-    for (std::size_t j = 0; j < sizeof setup_text::CASTLE_DROPPED; ++j)
-      notes.text[i][j] = setup_text::CASTLE_DROPPED[j] == '?' ? CASTLING_LETTERS[i] : setup_text::CASTLE_DROPPED[j];
-  return notes;
-}
-inline constexpr CastleNotes CASTLE_NOTES = make_castle_notes();
-constexpr const char* castle_note(char letter) {
-  for (int i = 0; i < CASTLING_LETTER_COUNT; ++i)
-    if (CASTLING_LETTERS[i] == letter) return CASTLE_NOTES.text[i];
-  return setup_text::CASTLE_DROPPED;
 }
 
 // Ends each castling right (castle counters 0 on its king's and rook's homes) whose king or

@@ -2,7 +2,7 @@
 // piece letters, square names, the FEN placement, and move text as GUIs write it (e2e4,
 // e7e8q; a castling as the king's move, e1g1, or with Chess960 as the king taking its own
 // rook, e1h1). A board supplies only its squares (board_squares, see core/move_word.h);
-// reading moves matches text against the legal moves (search/notation.h).
+// reading moves matches text against the legal moves (shell/move_text.h).
 #pragma once
 #include "core/move_word.h"
 #include "core/types.h"
@@ -88,7 +88,9 @@ constexpr int MOVE_TEXT_SIZE = 6;
 
 // Writes 4 or 5 characters and a NUL: from-square, to-square and the promotion letter of a
 // promotion. A castling is the king's move (e1g1), or with chess960 the king taking its own
-// rook (e1h1). No move is 0000.
+// rook (e1h1). Without chess960 a castling whose king moves one square or none (a Chess960
+// position: b1c1, g1g1) is written as the king taking its rook too, so that its text is
+// never that of a king step, nor nonsense. No move is 0000.
 template <move_word::Word Move> void move_to_text(char* text, Move m, bool chess960 = false) {
   using S = move_word::SquaresOf<Move>;
   if (m == Move{}) {
@@ -96,7 +98,9 @@ template <move_word::Word Move> void move_to_text(char* text, Move m, bool chess
     text[4] = '\0';
     return;
   }
-  const bool rook_target = chess960 && move_word::moving_type(m) == KING && move_word::is_special(m);
+  const bool castling = move_word::moving_type(m) == KING && move_word::is_special(m);
+  const int king_files = S::file(move_word::from_sq(m)) - S::file(move_word::to_sq(m));
+  const bool rook_target = castling && (chess960 || (king_files < 2 && king_files > -2));
   write_square<S>(text, move_word::from_sq(m));
   write_square<S>(text + 2, rook_target ? move_word::castling_rook_from(m) : move_word::to_sq(m));
   int end = 4;

@@ -18,8 +18,11 @@ inline constexpr const char* PAWN_ON_BACK_RANK = "pawn on the first or last rank
 inline constexpr const char* WHITE_MATERIAL = "White has more pieces than a game can reach";
 inline constexpr const char* BLACK_MATERIAL = "Black has more pieces than a game can reach";
 inline constexpr const char* OTHER_SIDE_IN_CHECK = "the side not to move is in check";
-// The right is named in place of the '?' by the character the castling field gave it.
+// The right (or letter) is named in place of the '?' by the character the castling field
+// gave it.
 inline constexpr char CASTLE_DROPPED[] = "castling right ? dropped: king or rook not on its home square";
+inline constexpr char CASTLE_KING_FILE[] = "castling letter ? dropped: it names the king's own file";
+inline constexpr char CASTLE_NAMED_TWICE[] = "castling letter ? dropped: another letter names that castling";
 inline constexpr const char* EN_PASSANT = "en-passant square dropped: no pawn can be taken there";
 inline constexpr const char* EN_PASSANT_UNREACHABLE =
     "en-passant square dropped: the double step that would have made it was not possible";

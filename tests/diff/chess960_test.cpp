@@ -68,16 +68,25 @@ TEST(Chess960, CastlingFieldForms) {
       // The king on b1 and g1, its rooks beside it.
       {"rkrbbnnq/pppppppp/8/8/8/8/PPPPPPPP/RKRBBNNQ w KQkq - 0 1", true, "CAca*", 0},
       {"qnnbbrkr/pppppppp/8/8/8/8/PPPPPPPP/QNNBBRKR w HFhf - 0 1", true, "HFhf*", 0},
-      {"qnnbbrkr/pppppppp/8/8/8/8/PPPPPPPP/QNNBBRKR w GHhf - 0 1", true, "Hhf*", 0},  // G: the king's file
+      {"qnnbbrkr/pppppppp/8/8/8/8/PPPPPPPP/QNNBBRKR w GHhf - 0 1", true, "Hhf*", 1},  // G: the king's file
       // Two rooks on the king's h-side: K is the outer one, a file letter names the inner one.
       {"4k3/8/8/8/8/8/8/R3K1RR w K - 0 1", true, "H", 0},  // the standard homes after all
       {"4k3/8/8/8/8/8/8/R3K1RR w GQ - 0 1", true, "GA*", 0},
-      {"4k3/8/8/8/8/8/8/R3K1RR w KG - 0 1", true, "G*", 0},  // the letter over K
+      {"4k3/8/8/8/8/8/8/R3K1RR w KG - 0 1", true, "G*", 1},  // the letter over K
       {"4k3/8/8/8/8/8/8/R3K1RR w HQ - 0 1", true, "HA", 0},
       // Rights the board contradicts.
       {"4k3/8/8/8/8/8/8/R3K3 w KQ - 0 1", true, "A", 1},       // no rook on the h-side
       {"4k3/8/8/8/8/8/8/R2K4 w KQ - 0 1", true, "A*", 1},
-      {"4k3/8/8/8/8/8/8/R2K2R1 w D - 0 1", true, "-", 0},      // d1 is the king's own file
+      {"4k3/8/8/8/8/8/8/R2K2R1 w D - 0 1", true, "-", 1},      // d1 is the king's own file
+      // Every letter that names nothing is named in a note: the king's own file, and a wing
+      // named twice (the file letter is kept over K or Q, else the first of two letters).
+      {"4k3/8/8/8/8/8/8/R3K2R w E - 0 1", true, "-", 1},
+      {"4k3/8/8/8/8/8/8/R3K2R w Ee - 0 1", true, "-", 2},
+      {"4k3/8/8/8/8/8/8/RR2K2R w AB - 0 1", true, "A", 1},
+      {"4k3/8/8/8/8/8/8/RR2K2R w QA - 0 1", true, "A", 1},
+      {"4k3/8/8/8/8/8/8/RR2K2R w BA - 0 1", true, "B*", 1},
+      {"4k3/8/8/8/8/8/8/RR2K2R w QB - 0 1", true, "B*", 1},
+      {"4k3/8/8/8/8/8/8/RR2K2R w BQ - 0 1", true, "B*", 1},
       {"4k3/8/8/8/8/8/8/R2K2R1 w C - 0 1", true, "-*", 1},     // no rook on c1
       {"4k3/8/8/8/8/8/3K4/R5R1 w GA - 0 1", true, "-*", 2},    // the king is not on its back rank
       {"1r2k1r1/8/8/8/8/8/8/4K3 w gb - 0 1", true, "gb*", 0},

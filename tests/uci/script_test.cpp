@@ -229,4 +229,65 @@ TEST(Scripts, OptionValuesInAnySpelling) {
   }
 }
 
+// With UCI_Chess960, every castling letter that names nothing is named in a note: the king's
+// own file, and the second letter for one castling (whichever of the two is not kept).
+TEST(Scripts, CastlingLettersThatNameNothingAreNamed) {
+  struct Case { const char* fen; Lines notes; };
+  const std::string king_file = "info string fen corrected: castling letter ? dropped: it names the king's own file";
+  const std::string twice = "info string fen corrected: castling letter ? dropped: another letter names that castling";
+  auto note = [](std::string text, char letter) { text[text.find('?')] = letter; return text; };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K2R w E - 0 1", {note(king_file, 'E')}},
+      {"4k3/8/8/8/8/8/8/R3K2R w Ee - 0 1", {note(king_file, 'E'), note(king_file, 'e')}},
+      {"4k3/8/8/8/8/8/8/RR2K2R w AB - 0 1", {note(twice, 'B')}},
+      {"4k3/8/8/8/8/8/8/RR2K2R w QA - 0 1", {note(twice, 'Q')}},
+      {"4k3/8/8/8/8/8/8/RR2K2R w BA - 0 1", {note(twice, 'A')}},
+      {"4k3/8/8/8/8/8/8/RR2K2R w QB - 0 1", {note(twice, 'Q')}},
+      {"4k3/8/8/8/8/8/8/RR2K2R w BQ - 0 1", {note(twice, 'Q')}},
+      {"4k3/8/8/8/8/8/8/RR2K2R w BHk - 0 1",
+       {"info string fen corrected: castling right k dropped: king or rook not on its home square"}},
+  };
+  for (const char* program : PROGRAMS) {
+    EngineProcess e("", program);
+    e.send("setoption name UCI_Chess960 value true");
+    for (const Case& c : cases) {
+      e.send(std::string("position fen ") + c.fen);
+      EXPECT_EQ(e.sync(), c.notes) << program << " " << c.fen;
+    }
+  }
+}
+
+// No legal move list holds one text twice, whether UCI_Chess960 is on or off: off, a
+// castling whose king moves one square or none is written as the king taking its rook.
+TEST(Scripts, NoTwoMovesShareAText) {
+  struct Case { const char* fen; const char* castling_off; };
+  const Case cases[] = {
+      {"rk5r/8/8/8/8/8/8/RK5R w AHah - 0 1", "b1a1"},   // the a-side castling would be b1c1
+      {"4k3/8/8/8/8/8/8/5K1R w H - 0 1", "f1h1"},       // f1g1 is a king step too
+      {"1r4kr/8/8/8/8/8/8/1R4KR w BHbh - 0 1", "g1h1"}, // the king stays on g1
+      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1"},     // standard castling stays the king's move
+  };
+  for (const char* program : PROGRAMS) {
+    EngineProcess e("", program);
+    for (const Case& c : cases) {
+      for (const char* on : {"true", "false"}) {
+        e.send("setoption name UCI_Chess960 value true");
+        e.send(std::string("position fen ") + c.fen);
+        e.send(std::string("setoption name UCI_Chess960 value ") + on);
+        e.send("go perft 1");
+        const Lines lines = e.read_until("Nodes searched", 10000);
+        ASSERT_FALSE(lines.empty()) << program << " " << c.fen;
+        std::vector<std::string> texts;
+        for (const std::string& l : lines)
+          if (l.find(": ") != std::string::npos && !starts_with(l, "Nodes")) texts.push_back(l.substr(0, l.find(':')));
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end()) << program << " " << c.fen << " " << on;
+        if (on == std::string("false"))
+          EXPECT_TRUE(std::binary_search(texts.begin(), texts.end(), c.castling_off)) << program << " " << c.fen;
+        e.sync();
+      }
+    }
+  }
+}
+
 }  // namespace
