@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(report.rejected != nullptr);
     return 0;
   }
-  FUZZ_CHECK(report.rejected == nullptr && report.dropped_count >= 0 && report.dropped_count <= 2);
+  FUZZ_CHECK(report.rejected == nullptr && report.dropped_count >= 0 &&
+             report.dropped_count <= quenfel::fen_fields::FenReport::MAX_DROPPED);
   FUZZ_CHECK(pos.rule50 >= 0 && pos.rule50 <= fen_fields::MAX_HALFMOVE_CLOCK && pos.ply == 0);
   if (board::position_problem(pos) != nullptr) return 0;
   const char* notes[5] = {};

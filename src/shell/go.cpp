@@ -20,7 +20,7 @@ std::optional<std::int64_t> whole_number64(std::string_view text) {
   constexpr std::int64_t CAP = std::int64_t{1} << 62;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = std::min(value * 10 + (text[i] - '0'), CAP);
+    value = value >= CAP / 10 ? CAP : std::min(value * 10 + (text[i] - '0'), CAP);
   }
   return negative ? -value : value;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,15 @@ TEST(ParseGo, NumbersThatAreMissingOrNotWholeAreNamed) {
     EXPECT_EQ(limits.node_limit, c.nodes) << c.line;
     EXPECT_EQ(limits.mate_limit, c.mate) << c.line;
   }
+}
+
+TEST(WholeNumber, SignAndDigitsOnlySaturating) {
+  using quenfel::shell::whole_number;
+  struct Case { const char* text; std::optional<int> value; };
+  const Case cases[] = {{"0", 0},     {"-250", -250}, {"+7", 7},           {"64abc", {}},  {"", {}},
+                        {"-", {}},    {"1e3", {}},    {"0x40", {}},        {"40.9", {}},   {" 1", {}},
+                        {"99999999999999999999999", 2147483647}, {"-99999999999999999999999", -2147483647 - 1}};
+  for (const Case& c : cases) EXPECT_EQ(whole_number(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(DepthWord, OnlyPlainDigitsInTheRange) {
