@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "bitboard/board/tables.h"
+#include "bitboard/board/geometry.h"
 #include "core/keys.h"
 #include "core/move_word.h"
 #include "core/types.h"

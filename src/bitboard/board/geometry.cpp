@@ -1,4 +1,4 @@
-#include "bitboard/board/tables.h"
+#include "bitboard/board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
