@@ -11,13 +11,11 @@
 #include <vector>
 
 #ifdef FUZZ_BITBOARD
-#include "bitboard/board/notation.h"
 #include "bitboard/board/position.h"
 #include "bitboard/movegen/movegen.h"
 namespace board = quenfel::bitboard;
 #else
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
 namespace board = quenfel::mailbox;

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "bitboard/board/notation.h"
+#include "bitboard/board/position.h"
 #include "bitboard/movegen/movegen.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bitboard/board/notation.h"
 #include "bitboard/board/position.h"
 #include "commands.h"
 #include "bitboard/movegen/movegen.h"

@@ -2,7 +2,6 @@
 #pragma once
 #include <memory>
 
-#include "bitboard/board/notation.h"
 #include "bitboard/board/position.h"
 #include "bitboard/eval/evaluate.h"
 #include "bitboard/movegen/movegen.h"

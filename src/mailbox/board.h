@@ -2,7 +2,6 @@
 #pragma once
 #include <memory>
 
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/eval/evaluate.h"
 #include "mailbox/movegen/movegen.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "bitboard/board/notation.h"
-#include "mailbox/board/notation.h"
+#include "bitboard/board/position.h"
+#include "mailbox/board/position.h"
 #include "bitboard/eval/evaluate.h"
 #include "mailbox/eval/evaluate.h"
 #include "bitboard/movegen/movegen.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bitboard/board/notation.h"
+#include "bitboard/board/position.h"
 #include "bitboard/movegen/movegen.h"
 #include "common/fen.h"
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
 #include "common/fen.h"

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bitboard/board/notation.h"
 #include "bitboard/board/position.h"
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "common/chess960_data.h"
 #include "common/fen.h"

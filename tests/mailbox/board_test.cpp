@@ -5,7 +5,6 @@
 #include <string>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "common/notation_cases.h"
 #include "mailbox/movegen/movegen.h"

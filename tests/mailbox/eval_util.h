@@ -7,7 +7,6 @@
 #include <string>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/eval/evaluate.h"
 #include "common/fen.h"

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
 #include "search/notation.h"

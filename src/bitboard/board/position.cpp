@@ -97,6 +97,13 @@ void set_standard_castle_homes(Position& pos) {
   pos.chess960 = 0;
 }
 
+void clear_board(Position& pos) {
+  for (int sq = 0; sq < 64; ++sq) {
+    pos.board[sq] = EMPTY;
+    pos.castleCounter[sq] = 1;
+  }
+}
+
 
 template <int Us> void make_null_move(Position& pos, NullUndo& undo) {
   undo.epSquare = pos.epSquare;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bitboard/board/geometry.h"
+#include "core/fen.h"
 #include "core/keys.h"
 #include "core/move_word.h"
 #include "core/types.h"
@@ -118,6 +119,12 @@ void init_bitboard_tables();
 
 void set_start_position(Position& pos);
 void recompute_position(Position& pos);
+
+// Every square empty and without a castling right, for the pieces of a FEN.
+void clear_board(Position& pos);
+// FEN reading and move text: the rules of core/fen.h and core/notation.h over this board's
+// squares.
+using notation::line_to_text, notation::move_to_text, notation::read_fen;
 
 // Make and unmake of a generated move. NO_MOVE passes the turn: the key history gets the
 // position's key, the side to move and its key change, and as after every move rule50 counts

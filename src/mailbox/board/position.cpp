@@ -117,6 +117,14 @@ void set_standard_castle_homes(Position& pos) {
   pos.chess960 = 0;
 }
 
+void clear_board(Position& pos) {
+  for (int s = 0; s < 256; ++s) {
+    pos.board[s] = on_board(s) ? EMPTY : OFFBOARD;
+    pos.castleCounter[s] = 1;
+    pos.listIndex[s] = 0;
+  }
+}
+
 void recompute_position(Position& pos) {
   pos.pawnKey = pos.key = pos.materialKey = 0;
   for (SideBlock* sb : {&pos.white, &pos.black}) {

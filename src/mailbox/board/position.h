@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mailbox/board/geometry.h"
+#include "core/fen.h"
 #include "core/keys.h"
 #include "core/move_word.h"
 #include "core/types.h"
@@ -116,6 +117,13 @@ void init_zobrist();
 
 void set_start_position(Position& pos);
 void recompute_position(Position& pos);
+
+// The playing squares empty, the border cells OFFBOARD, no castling right and no list
+// entry anywhere, for the pieces of a FEN.
+void clear_board(Position& pos);
+// FEN reading and move text: the rules of core/fen.h and core/notation.h over this board's
+// squares.
+using notation::line_to_text, notation::move_to_text, notation::read_fen;
 
 // The full key after an ordinary move, where the search prefetches (core/keys.h).
 template <int Us> inline Key key_after(const Position& pos, Move m) {
