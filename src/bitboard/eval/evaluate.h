@@ -9,8 +9,8 @@
 #include "bitboard/board/position.h"
 #include "bitboard/eval/tables.h"
 #include "bitboard/movegen/movegen.h"
+#include "eval/breakdown.h"
 #include "eval/cache.h"
-#include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "eval/see.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "mailbox/board/position.h"
+#include "eval/breakdown.h"
 #include "eval/cache.h"
-#include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "eval/see.h"
 #include "mailbox/eval/tables.h"
