@@ -8,6 +8,8 @@
 
 namespace quenfel::bitboard {
 
+using keys::count_kind, keys::piece_kind;
+
 Key ZobristPiece[12][64];
 Key ZobristEnPassant[64];
 Key ZobristSide;
@@ -29,15 +31,6 @@ void init_bitboard_tables() {
   init_bitboard_masks();
   init_zobrist();
 }
-
-namespace {
-
-// Zobrist piece kind of a code: white P..K = 0..5, black P..K = 6..11.
-constexpr int piece_kind(int code) { return (code & 7) - 1 + ((code & BLACK) ? 6 : 0); }
-// Count-key kind of a code without kings: white P..Q = 0..4, black P..Q = 5..9.
-constexpr int count_kind(int code) { return (code & 7) - 1 + ((code & BLACK) ? 5 : 0); }
-
-}  // namespace
 
 void recompute_position(Position& pos) {
   pos.pawnKey = pos.key = pos.materialKey = 0;

@@ -84,6 +84,45 @@ struct Position {
 
 constexpr int NO_SQUARE = Squares::NONE;
 
+// The count and the list of a piece type (PAWN..QUEEN) chosen at run time, and the upkeep of
+// a list: listIndex[s] is the entry of the piece on s in its list.
+inline int& count_of(SideBlock& sb, int type) {
+  switch (type) {
+    case PAWN: return sb.pawnCount;
+    case KNIGHT: return sb.knightCount;
+    case BISHOP: return sb.bishopCount;
+    case ROOK: return sb.rookCount;
+    default: return sb.queenCount;
+  }
+}
+inline int* list_of(SideBlock& sb, int type) {
+  switch (type) {
+    case PAWN: return sb.pawnList;
+    case KNIGHT: return sb.knightList;
+    case BISHOP: return sb.bishopList;
+    case ROOK: return sb.rookList;
+    default: return sb.queenList;
+  }
+}
+
+inline void list_append(Position& pos, int& count, int* list, int s) {
+  pos.listIndex[s] = count;
+  list[count++] = s;
+}
+
+// The last entry moves into the freed slot.
+inline void list_remove(Position& pos, int& count, int* list, int s) {
+  const int last = list[--count];
+  const int slot = pos.listIndex[s];
+  list[slot] = last;
+  pos.listIndex[last] = slot;
+}
+
+inline void list_move(Position& pos, int* list, int from, int to) {
+  pos.listIndex[to] = pos.listIndex[from];
+  list[pos.listIndex[to]] = to;
+}
+
 inline Key full_key(const Position& pos) { return pos.key ^ pos.pawnKey; }
 template <int Us> inline SideBlock& side(Position& pos) {
   if constexpr (Us == WHITE) return pos.white; else return pos.black;
