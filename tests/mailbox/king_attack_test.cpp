@@ -2,7 +2,7 @@
 // counts when a square it attacks (sliders up to and including the first occupied square)
 // is next to the enemy king.
 #include "common/random_games.h"
-#include "mailbox/eval/king.h"
+#include "mailbox/board/geometry.h"
 #include "eval_util.h"
 
 using namespace eval_test;
