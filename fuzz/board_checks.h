@@ -11,14 +11,13 @@
 #include <vector>
 
 #ifdef FUZZ_BITBOARD
-#include "bitboard/board/position.h"
-#include "bitboard/movegen/movegen.h"
+#include "bitboard/board.h"
 namespace board = quenfel::bitboard;
+using FuzzedBoard = quenfel::BitboardBoard;
 #else
-#include "mailbox/board/geometry.h"
-#include "mailbox/board/position.h"
-#include "mailbox/movegen/movegen.h"
+#include "mailbox/board.h"
 namespace board = quenfel::mailbox;
+using FuzzedBoard = quenfel::MailboxBoard;
 #endif
 
 namespace fuzz {
@@ -37,14 +36,7 @@ using board::UndoRecord;
     if (!(cond)) ::fuzz::fail(#cond, __FILE__, __LINE__);       \
   } while (0)
 
-inline void init_board() {
-#ifdef FUZZ_BITBOARD
-  board::init_bitboard_tables();
-#else
-  board::init_board_tables();
-  board::init_zobrist();
-#endif
-}
+inline void init_board() { FuzzedBoard::init(); }
 
 // A position from the four FEN fields; false when the text is no position the engine takes.
 inline bool load_fen(Position& pos, const char* placement, const char* side, const char* castling,

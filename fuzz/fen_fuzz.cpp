@@ -79,7 +79,7 @@ void check_round_trip(Position& pos, const MoveList& legal, bool chess960) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  board::init_engine_tables();
+  init_board();
   material_table = board::new_material_table();
   pawn_table = board::new_pawn_table();
   add_stored("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-");

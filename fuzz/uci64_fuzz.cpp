@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitboard/eval/evaluate.h"
 #include "bitboard/board.h"
 #include "shell/speed.h"
 #include "uci_harness.h"
@@ -19,7 +18,7 @@ fuzz::UciHarness<FuzzBoard>* harness = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quenfel::bitboard::init_engine_tables();
+  FuzzBoard::init();
   harness = new fuzz::UciHarness<FuzzBoard>();
   harness->engine().speed = [](quenfel::shell::Engine<FuzzBoard>& e, quenfel::SearchContext<FuzzBoard>& ctx,
                                int depth) { quenfel::shell::run_speed(ctx, depth, e.out); };

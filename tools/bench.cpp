@@ -12,6 +12,7 @@ namespace quenfel::tool {
 namespace {
 
 template <class B> int bench(int depth) {
+  B::init();
   const shell::BenchResult r = shell::run_bench<B>(depth, stdout, stderr, "quenfel-tool");
   if (!r.ok) return 2;
   std::printf("nodes %llu nps %llu\n", static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(r.nps));
@@ -35,12 +36,7 @@ int cmd_bench(BoardKind board, const Args& args) {
       return 2;
     }
   }
-  if (board == BoardKind::Bitboard) {
-    bitboard::init_engine_tables();
-    return bench<BitboardBoard>(depth);
-  }
-  mailbox::init_engine_tables();
-  return bench<MailboxBoard>(depth);
+  return board == BoardKind::Bitboard ? bench<BitboardBoard>(depth) : bench<MailboxBoard>(depth);
 }
 
 }  // namespace quenfel::tool

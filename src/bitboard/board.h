@@ -25,6 +25,10 @@ struct BitboardBoard {
   // The per-thread evaluation caches, empty.
   static std::unique_ptr<MaterialTable> new_material_table() { return bitboard::new_material_table(); }
   static std::unique_ptr<PawnTable> new_pawn_table() { return bitboard::new_pawn_table(); }
+  // Fills the board's tables (squares, bitboards, evaluation tables, keys) in the order they
+  // depend on each other: once at start-up, before anything else of the board is used
+  // (init.cpp).
+  static void init();
 };
 
 }  // namespace quenfel

@@ -13,7 +13,7 @@ static_assert(quenfel::SearchBoard<quenfel::MailboxBoard>, "the mailbox board me
 int main(int argc, char** argv) {
   using namespace quenfel;
   // Evaluation tables, board geometry and Zobrist keys, in their fixed order.
-  mailbox::init_engine_tables();
+  MailboxBoard::init();
   shell::set_output_mode();  // the same lines on every platform
   if (argc > 1) return shell::bench_command<MailboxBoard>(argc, argv);
   auto engine = std::make_unique<shell::Engine<MailboxBoard>>();

@@ -14,7 +14,7 @@ static_assert(quenfel::SearchBoard<quenfel::BitboardBoard>, "the bitboard board 
 int main(int argc, char** argv) {
   using namespace quenfel;
   // Evaluation tables, bitboard tables and Zobrist keys, in their fixed order.
-  bitboard::init_engine_tables();
+  BitboardBoard::init();
   shell::set_output_mode();  // the same lines on every platform
   if (argc > 1) return shell::bench_command<BitboardBoard>(argc, argv);
   auto engine = std::make_unique<shell::Engine<BitboardBoard>>();

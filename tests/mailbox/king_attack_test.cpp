@@ -41,7 +41,7 @@ bool approach(const Position& pos, int piece, int king) {
 }  // namespace
 
 TEST(KingAttackers, ApproachTablesMatchAttackSets) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   int tested = 0;
   quenfel::testing::RandomGames games(99, 150, 160);
   games.run([&](Position& pos, const quenfel::testing::GameStep&) {

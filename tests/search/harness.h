@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bitboard/board.h"
+#include "common/boards.h"
 #include "common/fen.h"
 #include "mailbox/board.h"
 #include "search/context.h"
@@ -24,9 +25,6 @@ using Board = MailboxBoard;
 using mailbox::Move;
 using mailbox::Position;
 
-// Fills the tables of both boards once per process.
-void init_tables_once();
-
 template <class B> struct BoardRig {
   TransTable tt;
   Options options;
@@ -35,7 +33,7 @@ template <class B> struct BoardRig {
   std::FILE* out = std::tmpfile();
 
   BoardRig() {
-    init_tables_once();
+    quenfel::testing::init_boards();
     tt.allocate(16);
     shared.tt = &tt;
     shared.options = &options;

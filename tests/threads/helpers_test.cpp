@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bitboard/board.h"
-#include "mailbox/eval/evaluate.h"
+#include "common/boards.h"
 #include "mailbox/board.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
@@ -31,14 +31,7 @@ template <class B = Board> struct InProcessEngine {
   bool down = false;
 
   InProcessEngine() {
-    static const bool ready = [] {
-      if constexpr (B::MULTIPV)
-        mailbox::init_engine_tables();
-      else
-        bitboard::init_engine_tables();
-      return true;
-    }();
-    (void)ready;
+    quenfel::testing::init_boards();
     EXPECT_EQ(::pipe(fds), 0);
     input = std::make_unique<shell::InputQueue>(fds[0], true, nullptr);
     shell::startup(engine, *input, out);

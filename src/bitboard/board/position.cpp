@@ -26,12 +26,6 @@ void init_zobrist() {
     for (int kind = 0; kind < 10; ++kind) ZobristCount[kind][k] = rng.random64();
 }
 
-void init_bitboard_tables() {
-  init_square_tables();
-  init_bitboard_masks();
-  init_zobrist();
-}
-
 void recompute_position(Position& pos) {
   pos.pawnKey = pos.key = pos.materialKey = 0;
   for (SideBlock* sb : {&pos.white, &pos.black}) {

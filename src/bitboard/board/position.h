@@ -114,9 +114,6 @@ extern Key ZobristSide;
 extern Key ZobristCount[10][16];  // white P N B R Q, black P N B R Q
 void init_zobrist();
 
-// Square tables (step 1), bitboard tables (step 2), then the Zobrist keys.
-void init_bitboard_tables();
-
 void set_start_position(Position& pos);
 void recompute_position(Position& pos);
 

@@ -30,7 +30,7 @@ extern SquareTable PawnMg, PawnEg, KnightMg, KnightEg, BishopMg, BishopEg, RookM
 // By the square of the nearest pawn on a file (rank 8 for White, rank 1 for Black: none).
 extern SquareTable ShelterPenalty, StormPenalty;
 
-// Start-up, with the board tables and keys in between (init_engine_tables).
+// Start-up, with the board tables and keys in between (BitboardBoard::init).
 void init_piece_tables();  // the white square tables from the canonical ones
 void init_eval_tables();   // the black copies and the shelter and storm tables
 

@@ -55,10 +55,6 @@ struct PawnTable : eval::Cache<PawnEntry, 17> {};
 std::unique_ptr<MaterialTable> new_material_table();
 std::unique_ptr<PawnTable> new_pawn_table();
 
-// The whole start-up order of the mailbox build: init_piece_tables, init_board_tables,
-// init_rank_masks, init_zobrist, init_eval_tables.
-void init_engine_tables();
-
 // Table fills on a miss (also used directly by tests and tools).
 void compute_material(const Position& pos, MaterialEntry& entry);
 void compute_pawns(const Position& pos, PawnEntry& entry);

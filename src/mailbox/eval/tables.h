@@ -47,7 +47,7 @@ extern int RanksUpTo[16];   // rows 0..r, 0 for r outside 4..11
 extern std::uint8_t LowestRank[65536];   // lowest row 4..11 set, 11 when none
 extern std::uint8_t HighestRank[65536];  // highest row 4..11 set, 4 when none
 
-// Start-up, in this order with the board and key initialisation between (init_engine_tables).
+// Start-up, in this order with the board and key initialisation between (MailboxBoard::init).
 void init_piece_tables();  // the white 256-entry square tables from the canonical ones
 void init_rank_masks();
 void init_eval_tables();  // the black copies and the rank-row tables
