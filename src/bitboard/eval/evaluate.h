@@ -1,7 +1,7 @@
 // Evaluation on the 64-square bitboard board: the per-thread material and pawn caches, the
 // full position evaluation, static exchange evaluation and the endgame win-chance test. The
-// rules and constants are those of the mailbox evaluation (eval/common); only the way the
-// board is read differs.
+// rules and constants are those of the mailbox evaluation, written once in src/eval/; only
+// the way the board is read differs.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // The bitboard build's working copies of the evaluation tables: 64-entry square tables
 // (a1 = 0 .. h8 = 63) with their mirrored black copies, and the shelter and storm penalties
 // as square tables holding the rank's value on every square of the rank. Built once at
-// start-up from the canonical tables in eval/common and read-only afterwards.
+// start-up from the canonical tables in eval/tables.h and read-only afterwards.
 #pragma once
 #include "core/types.h"
 #include "eval/tables.h"

@@ -1,7 +1,7 @@
 // The mailbox working copies of the evaluation tables: 256-entry square tables indexed by
 // the 16x16 square with their mirrored black copies, the rank-row shelter tables and the
 // rank-mask lookups. All are built once at start-up from the canonical tables in
-// eval/common and are read-only afterwards.
+// eval/tables.h and are read-only afterwards.
 #pragma once
 #include <cstdint>
 
