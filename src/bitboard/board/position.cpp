@@ -93,26 +93,9 @@ void clear_board(Position& pos) {
 
 
 template <int Us> void make_null_move(Position& pos, NullUndo& undo) {
-  undo.epSquare = pos.epSquare;
-  undo.rule50 = pos.rule50;
-  undo.lastCaptureSquare = pos.lastCaptureSquare;
-  undo.key = pos.key;
-  pos.epSquare = NO_SQUARE;
-  pos.rule50 = 0;
-  pos.lastCaptureSquare = NO_SQUARE;
-  pos.keyHistory[pos.ply++] = pos.key ^ pos.pawnKey;
-  pos.sideToMove = Us ^ 24;
-  pos.key ^= ZobristSide;
+  position_parts::make_null<Us>(pos, undo, ZobristSide, NO_SQUARE);
 }
-
-template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo) {
-  pos.epSquare = undo.epSquare;
-  pos.rule50 = undo.rule50;
-  pos.lastCaptureSquare = undo.lastCaptureSquare;
-  pos.key = undo.key;
-  pos.ply--;
-  pos.sideToMove = Us;
-}
+template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo) { position_parts::unmake_null<Us>(pos, undo); }
 
 template void make_null_move<WHITE>(Position&, NullUndo&);
 template void make_null_move<BLACK>(Position&, NullUndo&);

@@ -104,26 +104,9 @@ void recompute_position(Position& pos) {
 }
 
 template <int Us> void make_null_move(Position& pos, NullUndo& undo) {
-  undo.epSquare = pos.epSquare;
-  undo.rule50 = pos.rule50;
-  undo.lastCaptureSquare = pos.lastCaptureSquare;
-  undo.key = pos.key;
-  pos.epSquare = 0;
-  pos.rule50 = 0;
-  pos.lastCaptureSquare = 0;
-  pos.keyHistory[pos.ply++] = pos.key ^ pos.pawnKey;
-  pos.sideToMove = opposite(Us);
-  pos.key ^= ZobristSide;
+  position_parts::make_null<Us>(pos, undo, ZobristSide, NO_SQUARE);
 }
-
-template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo) {
-  --pos.ply;
-  pos.epSquare = undo.epSquare;
-  pos.rule50 = undo.rule50;
-  pos.lastCaptureSquare = undo.lastCaptureSquare;
-  pos.sideToMove = Us;
-  pos.key = undo.key;
-}
+template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo) { position_parts::unmake_null<Us>(pos, undo); }
 
 template void make_null_move<WHITE>(Position&, NullUndo&);
 template void make_null_move<BLACK>(Position&, NullUndo&);

@@ -7,9 +7,14 @@
 #include "core/fen.h"
 #include "core/keys.h"
 #include "core/move_word.h"
+#include "core/position_parts.h"
 #include "core/types.h"
 
 namespace quenfel::mailbox {
+
+// The parts both boards' positions share (core/position_parts.h).
+using position_parts::CastleHome, position_parts::NullUndo, position_parts::UndoRecord, position_parts::castle_home,
+    position_parts::full_key, position_parts::side;
 
 // The move word (core/move_word.h) with squares of 8 bits: to bits 0-7, from 8-15, moving
 // type 16-18, captured code 19-23, promotion type 24-26, special bit 27, a Chess960
@@ -48,17 +53,6 @@ struct SideBlock {
   int queenCount;
   int queenList[16];
   int kingSquare;
-};
-
-// Where one side's castling king and rooks stood when the rights were given: a right is
-// alive while the castle counters of the king's square and of its rook's square are 0.
-// e1, h1, a1 (e8, h8, a8) in standard chess, and for a wing without a right.
-struct CastleHome {
-  int king;
-  int rook[2];  // KING_SIDE, QUEEN_SIDE
-  // The character of the FEN's castling field that gave each wing its right (K, Q, k, q or
-  // the rook's file letter), for the note when the right is dropped; 0 for none.
-  char letter[2];
 };
 
 struct Position {
@@ -123,29 +117,10 @@ inline void list_move(Position& pos, int* list, int from, int to) {
   list[pos.listIndex[to]] = to;
 }
 
-inline Key full_key(const Position& pos) { return pos.key ^ pos.pawnKey; }
-template <int Us> inline SideBlock& side(Position& pos) {
-  if constexpr (Us == WHITE) return pos.white; else return pos.black;
-}
-template <int Us> inline const SideBlock& side(const Position& pos) {
-  if constexpr (Us == WHITE) return pos.white; else return pos.black;
-}
 
-template <int Us> inline const CastleHome& castle_home(const Position& pos) {
-  return pos.castleHome[Us == WHITE ? 0 : 1];
-}
 // The homes of standard chess, White's and Black's, and setting them (without Chess960 castling).
 inline constexpr CastleHome STANDARD_CASTLE_HOME[2] = {{E1, {H1, A1}, {0, 0}}, {E8, {H8, A8}, {0, 0}}};
 void set_standard_castle_homes(Position& pos);
-
-struct UndoRecord {
-  int epSquare;
-  int rule50;
-  int lastCaptureSquare;
-  Key pawnKey;
-  Key key;
-  Key materialKey;
-};
 
 // Zobrist tables, drawn once at start-up.
 extern Key ZobristPiece[12][256];  // white P N B R Q K, black P N B R Q K
@@ -178,12 +153,6 @@ inline constexpr auto make_white_move = make_move<WHITE>;
 inline constexpr auto make_black_move = make_move<BLACK>;
 
 // The null move of the search: passes the turn, appends the key to the history.
-struct NullUndo {
-  int epSquare;
-  int rule50;
-  int lastCaptureSquare;
-  Key key;
-};
 template <int Us> void make_null_move(Position& pos, NullUndo& undo);
 template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo);
 
