@@ -17,13 +17,7 @@ using eval::SeeValue;
 using eval::TypeIndex;
 
 // A square table from White's side and its copy for Black (black[sq] = white[sq ^ 56]).
-struct SquareTable {
-  int white[64];
-  int black[64];
-  template <int Us> const int* of() const {
-    if constexpr (Us == WHITE) return white; else return black;
-  }
-};
+using SquareTable = eval::SideTable<64>;
 
 extern SquareTable PawnMg, PawnEg, KnightMg, KnightEg, BishopMg, BishopEg, RookMg, RookEg, QueenMg, QueenEg,
     KingMg, KingEg, PassedMg, PasserWeight, CandidateMg, CandidateEg;

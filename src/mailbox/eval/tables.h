@@ -19,25 +19,13 @@ using eval::SeeValue;
 using eval::TypeIndex;
 
 // A square table from White's side and its copy for Black (black[sq] = white[sq ^ 0xf0]).
-struct SquareTable {
-  int white[256];
-  int black[256];
-  template <int Us> const int* of() const {
-    if constexpr (Us == WHITE) return white; else return black;
-  }
-};
+using SquareTable = eval::SideTable<256>;
 
 extern SquareTable PawnMg, PawnEg, KnightMg, KnightEg, BishopMg, BishopEg, RookMg, RookEg, QueenMg, QueenEg,
     KingMg, KingEg, PassedMg, PasserWeight, CandidateMg, CandidateEg;
 
 // Indexed by rank row 0..15; black[r] = white[r ^ 0x0f].
-struct RowTable {
-  int white[16];
-  int black[16];
-  template <int Us> const int* of() const {
-    if constexpr (Us == WHITE) return white; else return black;
-  }
-};
+using RowTable = eval::SideTable<16>;
 
 extern RowTable ShelterPenalty, StormPenalty;
 
