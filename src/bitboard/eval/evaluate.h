@@ -16,23 +16,10 @@
 
 namespace quenfel::bitboard {
 
-// The key in one word, compared in one step.
-struct WholeKey {
-  Key key;
-  bool holds(Key k) const { return key == k; }
-  void set_key(Key k) { key = k; }
-};
+// The keys of the entries are kept in one word, compared in one step.
+using MaterialEntry = eval::MaterialEntryOf<eval::WholeKey>;
 
-struct MaterialEntry : WholeKey {
-  std::int16_t mg;
-  std::int16_t eg;
-  std::int16_t phase;
-  std::uint8_t flags;
-  std::uint8_t white_scale;
-  std::uint8_t black_scale;
-};
-
-struct PawnEntry : WholeKey {
+struct PawnEntry : eval::WholeKey {
   std::int16_t mg;
   std::int16_t eg;
   Bitboard white_passers;

@@ -14,29 +14,10 @@
 
 namespace quenfel::mailbox {
 
-// The key is kept as two halves, compared in two steps.
-struct KeyHalves {
-  std::uint32_t key_lo;
-  std::uint32_t key_hi;
-  bool holds(Key key) const {
-    return key_lo == static_cast<std::uint32_t>(key) && key_hi == static_cast<std::uint32_t>(key >> 32);
-  }
-  void set_key(Key key) {
-    key_lo = static_cast<std::uint32_t>(key);
-    key_hi = static_cast<std::uint32_t>(key >> 32);
-  }
-};
+// The keys of the entries are kept as two halves, compared in two steps.
+using MaterialEntry = eval::MaterialEntryOf<eval::KeyHalves>;
 
-struct MaterialEntry : KeyHalves {
-  std::int16_t mg;
-  std::int16_t eg;
-  std::int16_t phase;
-  std::uint8_t flags;
-  std::uint8_t white_scale;
-  std::uint8_t black_scale;
-};
-
-struct PawnEntry : KeyHalves {
+struct PawnEntry : eval::KeyHalves {
   std::int16_t mg;
   std::int16_t eg;
   std::uint8_t white_passer_count;
