@@ -102,8 +102,6 @@ template void make_null_move<BLACK>(Position&, NullUndo&);
 template void unmake_null_move<WHITE>(Position&, const NullUndo&);
 template void unmake_null_move<BLACK>(Position&, const NullUndo&);
 
-void trim_history(Position& pos, int keep) { keys::trim_history(pos, keep); }
-
 // The piece on the origin (0 for an empty square) and the destination. Move 0 names a1 as
 // both squares; it gets entry 0 whatever stands on a1, as on the mailbox board, where its
 // origin is off the board.

@@ -112,7 +112,7 @@ template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo);
 
 // Keeps at most `keep` of the newest history entries (the older ones can no longer
 // take part in a repetition once rule50 is below `keep`); used by long games.
-void trim_history(Position& pos, int keep);
+using keys::trim_history;
 
 // Rank of a square counted from Us's side: 0 = own back rank, 7 = promotion rank.
 template <int Us> constexpr int relative_rank(int sq) {

@@ -113,8 +113,6 @@ template void make_null_move<BLACK>(Position&, NullUndo&);
 template void unmake_null_move<WHITE>(Position&, const NullUndo&);
 template void unmake_null_move<BLACK>(Position&, const NullUndo&);
 
-void trim_history(Position& pos, int keep) { keys::trim_history(pos, keep); }
-
 // The piece on the origin (0 for anything else, so move 0, whose origin is off the board,
 // lands on entry 0) and the destination in a1 = 0 .. h8 = 63 numbering.
 int history_index(const Position& pos, Move m) {
