@@ -1,4 +1,4 @@
-// Move text of one board (FUZZ_BITBOARD picks the bitboard board): words of arbitrary text
+// Move text of one board (FUZZ_BOARD, set per target in CMakeLists.txt): words of arbitrary text
 // given to text_to_move on a walk from one of a few positions. A word that names a move
 // makes it; a word starting with '-' that names none takes the last move back. Every
 // position reached goes through the generator checks, and the moves of the position two
@@ -15,6 +15,9 @@
 namespace {
 
 using namespace fuzz;
+using Board = FUZZ_BOARD;
+using Position = Board::Position;
+using Move = Board::Move;
 
 constexpr const char* BASES[][4] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-"},
@@ -31,7 +34,7 @@ constexpr std::size_t MAX_PLIES = 400;
 
 struct Step {
   Move move;
-  UndoRecord undo;
+  Board::UndoRecord undo;
   Position* before;  // the position the move was made in
 };
 
@@ -40,7 +43,7 @@ Position* positions = nullptr;  // MAX_PLIES + 1 positions: before each step, th
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  init_board();
+  Board::init();
   positions = new Position[MAX_PLIES + 1];
   return 0;
 }
@@ -49,45 +52,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   static Position pos;
   const char* const* fen = BASES[data[0] % BASE_COUNT];
-  if (!load_fen(pos, fen[0], fen[1], fen[2], fen[3])) std::abort();
+  if (!load_fen<Board>(pos, fen[0], fen[1], fen[2], fen[3])) std::abort();
   const Words w(data + 1, size - 1);
 
   std::vector<Step> steps;
   std::vector<MoveList> pseudo;  // pseudo-legal moves of each position on the walk
-  pseudo.push_back(pseudo_legal_moves(pos));
+  pseudo.push_back(pseudo_legal_moves<Board>(pos));
   for (const char* word : w.words) {
     const Move m = quenfel::text_to_move(pos, word);
-    check_consistent(pos);
-    if (m == board::NO_MOVE) {
+    check_consistent<Board>(pos);
+    if (m == Move{}) {
       if (word[0] == '-' && !steps.empty()) {
         const Step s = steps.back();
         steps.pop_back();
         pseudo.pop_back();
-        unmake(pos, s.undo, s.move);
-        FUZZ_CHECK(same_position(pos, *s.before));
+        unmake<Board>(pos, s.undo, s.move);
+        FUZZ_CHECK(same_position<Board>(pos, *s.before));
       }
       continue;
     }
     if (steps.size() >= MAX_PLIES) break;
     // The word names this move: its first four characters and, for a promotion, the fifth.
     char text[8];
-    board::move_to_text(text, m);
+    move_to_text(text, m);
     FUZZ_CHECK(std::strncmp(text, word, std::strlen(text)) == 0);
-    const MoveList legal = checked_legal_moves(pos);
+    const MoveList legal = checked_legal_moves<Board>(pos);
     FUZZ_CHECK(std::binary_search(legal.begin(), legal.end(), static_cast<std::uint32_t>(m)));
     Position* before = &positions[steps.size()];
     *before = pos;
-    const UndoRecord undo = make_checked(pos, m);
+    const Board::UndoRecord undo = make_checked<Board>(pos, m);
     steps.push_back({m, undo, before});
-    pseudo.push_back(pseudo_legal_moves(pos));
-    if (pseudo.size() >= 3) check_stored_moves(pos, pseudo[pseudo.size() - 3]);
+    pseudo.push_back(pseudo_legal_moves<Board>(pos));
+    if (pseudo.size() >= 3) check_stored_moves<Board>(pos, pseudo[pseudo.size() - 3]);
   }
-  checked_legal_moves(pos);
+  checked_legal_moves<Board>(pos);
   while (!steps.empty()) {
     const Step s = steps.back();
     steps.pop_back();
-    unmake(pos, s.undo, s.move);
-    FUZZ_CHECK(same_position(pos, *s.before));
+    unmake<Board>(pos, s.undo, s.move);
+    FUZZ_CHECK(same_position<Board>(pos, *s.before));
   }
   return 0;
 }

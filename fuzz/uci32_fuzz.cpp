@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mailbox/eval/evaluate.h"
 #include "mailbox/board.h"
 #include "uci_harness.h"
 
@@ -17,7 +16,7 @@ fuzz::UciHarness<FuzzBoard>* harness = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quenfel::mailbox::init_engine_tables();
+  FuzzBoard::init();
   harness = new fuzz::UciHarness<FuzzBoard>(FUZZ_DIALECT);
   return 0;
 }

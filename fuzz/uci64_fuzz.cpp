@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bitboard/eval/evaluate.h"
 #include "bitboard/board.h"
 #include "dev/speed.h"
 #include "uci_harness.h"
@@ -18,7 +17,7 @@ fuzz::UciHarness<FuzzBoard>* harness = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quenfel::bitboard::init_engine_tables();
+  FuzzBoard::init();
   harness = new fuzz::UciHarness<FuzzBoard>(FUZZ_DIALECT);
   harness->engine().speed = [](quenfel::shell::Engine<FuzzBoard>& e, quenfel::SearchContext<FuzzBoard>& ctx,
                                int depth) { quenfel::run_speed(ctx, depth, e.out); };

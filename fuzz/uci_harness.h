@@ -119,7 +119,7 @@ template <class B> class UciHarness {
       input.new_line();
       rewrite(tokens, line);
       quenfel::shell::execute_command(e, ctx, line);
-      check_consistent(ctx.pos);
+      check_consistent<B>(ctx.pos);
       FUZZ_CHECK(ctx.pos.ply >= 0 && ctx.pos.ply < quenfel::MAX_HISTORY);
     }
     e.host.input = &no_input_;

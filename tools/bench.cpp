@@ -13,6 +13,7 @@ namespace quenfel::tool {
 namespace {
 
 template <class B> int bench(const shell::Dialect& dialect, int depth) {
+  B::init();
   const BenchResult r = shell::run_reported_bench<B>(dialect, depth, stdout, stderr, "quenfel-tool");
   if (!r.ok) return 2;
   std::printf("nodes %llu nps %llu\n", static_cast<unsigned long long>(r.nodes), static_cast<unsigned long long>(r.nps));
@@ -36,12 +37,8 @@ int cmd_bench(BoardKind board, const Args& args) {
       return 2;
     }
   }
-  if (board == BoardKind::Bitboard) {
-    bitboard::init_engine_tables();
-    return bench<BitboardBoard>(shell::QUENFEL64_DIALECT, depth);
-  }
-  mailbox::init_engine_tables();
-  return bench<MailboxBoard>(shell::QUENFEL32_DIALECT, depth);
+  return board == BoardKind::Bitboard ? bench<BitboardBoard>(shell::QUENFEL64_DIALECT, depth)
+                                       : bench<MailboxBoard>(shell::QUENFEL32_DIALECT, depth);
 }
 
 }  // namespace quenfel::tool

@@ -16,6 +16,7 @@ namespace {
 // argument-dependent lookup on its Position.
 template <class Board> int eval_position(const std::string& fen, bool chess960) {
   using Position = typename Board::Position;
+  Board::init();
   std::istringstream in(fen);
   std::string placement, side = "w", castling = "-", en_passant = "-";
   in >> placement >> side >> castling >> en_passant;
@@ -64,12 +65,8 @@ int cmd_eval(BoardKind board, const Args& args, bool chess960) {
     std::fputs("quenfel-tool: eval needs a FEN\n", stderr);
     return 2;
   }
-  if (board == BoardKind::Bitboard) {
-    bitboard::init_engine_tables();
-    return eval_position<BitboardBoard>(fen, chess960);
-  }
-  mailbox::init_engine_tables();
-  return eval_position<MailboxBoard>(fen, chess960);
+  return board == BoardKind::Bitboard ? eval_position<BitboardBoard>(fen, chess960)
+                                      : eval_position<MailboxBoard>(fen, chess960);
 }
 
 }  // namespace quenfel::tool

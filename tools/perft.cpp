@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bitboard/board/notation.h"
-#include "bitboard/board/position.h"
+#include "bitboard/board.h"
 #include "commands.h"
-#include "bitboard/movegen/movegen.h"
 #include "mailbox/board.h"
 #include "dev/perft.h"
 
@@ -21,19 +19,12 @@ namespace {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// What perft needs of the 64-square board; its free functions come by argument-dependent
-// lookup from quenfel::bitboard like the mailbox ones from quenfel::mailbox.
-struct BitboardPerftBoard {
-  using Position = bitboard::Position;
-  using Move = bitboard::Move;
-  using UndoRecord = bitboard::UndoRecord;
-};
-
 template <class Board> struct Perft {
   using Position = typename Board::Position;
   using Move = typename Board::Move;
 
   static int run(int depth, const std::vector<std::string>& fields, bool by_move, bool chess960) {
+    Board::init();
     auto pos = std::make_unique<Position>();
     fen_fields::FenReport report;
     if (!read_fen(*pos, fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str(), nullptr,
@@ -97,13 +88,8 @@ int cmd_perft(BoardKind board, const Args& args, bool divide, bool chess960) {
     return 2;
   }
 
-  if (board == BoardKind::Bitboard) {
-    bitboard::init_bitboard_tables();
-    return Perft<BitboardPerftBoard>::run(static_cast<int>(depth), fields, divide, chess960);
-  }
-  mailbox::init_board_tables();
-  mailbox::init_zobrist();
-  return Perft<MailboxBoard>::run(static_cast<int>(depth), fields, divide, chess960);
+  return board == BoardKind::Bitboard ? Perft<BitboardBoard>::run(static_cast<int>(depth), fields, divide, chess960)
+                                      : Perft<MailboxBoard>::run(static_cast<int>(depth), fields, divide, chess960);
 }
 
 }  // namespace quenfel::tool

@@ -2,7 +2,6 @@
 #pragma once
 #include <memory>
 
-#include "bitboard/board/notation.h"
 #include "bitboard/board/position.h"
 #include "bitboard/eval/evaluate.h"
 #include "bitboard/movegen/movegen.h"
@@ -22,6 +21,10 @@ struct BitboardBoard {
   // The per-thread evaluation caches, empty.
   static std::unique_ptr<MaterialTable> new_material_table() { return bitboard::new_material_table(); }
   static std::unique_ptr<PawnTable> new_pawn_table() { return bitboard::new_pawn_table(); }
+  // Fills the board's tables (squares, bitboards, evaluation tables, keys) in the order they
+  // depend on each other: once at start-up, before anything else of the board is used
+  // (init.cpp).
+  static void init();
 };
 
 }  // namespace quenfel

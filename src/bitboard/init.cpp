@@ -1,13 +1,14 @@
-// Start-up of the bitboard build's tables, in the order they depend on each other.
-#include "bitboard/board/position.h"
-#include "bitboard/eval/evaluate.h"
+// Start-up of the bitboard board's tables, in the order they depend on each other.
+#include "bitboard/board.h"
 
-namespace quenfel::bitboard {
+namespace quenfel {
 
-void init_engine_tables() {
-  init_piece_tables();
-  init_bitboard_tables();  // square tables, bitboard tables, Zobrist keys
-  init_eval_tables();
+void BitboardBoard::init() {
+  bitboard::init_piece_tables();
+  bitboard::init_square_tables();
+  bitboard::init_bitboard_masks();  // reads the square tables
+  bitboard::init_zobrist();
+  bitboard::init_eval_tables();
 }
 
-}  // namespace quenfel::bitboard
+}  // namespace quenfel

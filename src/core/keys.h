@@ -9,6 +9,12 @@
 
 namespace quenfel::keys {
 
+// The kind of a piece code among the piece keys (white P N B R Q K = 0..5, black = 6..11),
+// and among the count keys of the material key, which leave the kings out (white P N B R Q
+// = 0..4, black = 5..9).
+constexpr int piece_kind(int code) { return (code & 7) - 1 + ((code & BLACK) ? 6 : 0); }
+constexpr int count_kind(int code) { return (code & 7) - 1 + ((code & BLACK) ? 5 : 0); }
+
 // The full key after an ordinary move of Us from a full key (castling, en passant and
 // promotions read as plain moves; the en-passant key of a double step left out): where the
 // search prefetches the child's table bucket. Exact for every other move.

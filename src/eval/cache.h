@@ -16,6 +16,25 @@ struct ShelterMemo {
   std::int16_t value[2] = {0, 0};
 };
 
+// The two ways a board keeps the key of an entry: in two halves compared in two steps, or
+// whole, compared in one.
+struct KeyHalves {
+  std::uint32_t key_lo;
+  std::uint32_t key_hi;
+  bool holds(Key key) const {
+    return key_lo == static_cast<std::uint32_t>(key) && key_hi == static_cast<std::uint32_t>(key >> 32);
+  }
+  void set_key(Key key) {
+    key_lo = static_cast<std::uint32_t>(key);
+    key_hi = static_cast<std::uint32_t>(key >> 32);
+  }
+};
+struct WholeKey {
+  Key key;
+  bool holds(Key k) const { return key == k; }
+  void set_key(Key k) { key = k; }
+};
+
 template <class Entry, int Bits> struct Cache {
   static constexpr int SIZE = 1 << Bits;
   Entry entries[SIZE];

@@ -25,8 +25,8 @@
 #include <algorithm>
 
 #include "core/types.h"
+#include "eval/breakdown.h"
 #include "eval/cache.h"
-#include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "eval/terms.h"
 

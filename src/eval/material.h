@@ -3,6 +3,8 @@
 // a side. Both work on counts and on normalised (file, rank) coordinates, so each board
 // only gathers its inputs and stores the result in its own table entry.
 #pragma once
+#include <cstdint>
+
 #include "core/types.h"
 
 namespace quenfel::eval {
@@ -41,6 +43,17 @@ template <class Entry> inline void store_material(Entry& e, const MaterialInfo& 
   e.white_scale = static_cast<decltype(e.white_scale)>(m.white_scale);
   e.black_scale = static_cast<decltype(e.black_scale)>(m.black_scale);
 }
+
+// A material table entry with its key kept as KeyHolder (eval/cache.h): what store_material
+// writes.
+template <class KeyHolder> struct MaterialEntryOf : KeyHolder {
+  std::int16_t mg;
+  std::int16_t eg;
+  std::int16_t phase;
+  std::uint8_t flags;
+  std::uint8_t white_scale;
+  std::uint8_t black_scale;
+};
 
 // ---- Drawn endings ---------------------------------------------------------------------------
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/types.h"
+#include "eval/breakdown.h"
 #include "eval/cache.h"
-#include "eval/eval_terms.h"
 
 namespace quenfel::eval {
 

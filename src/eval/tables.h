@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 
+#include "core/types.h"
+
 namespace quenfel::eval {
 
 using Table64 = std::array<int, 64>;
@@ -52,6 +54,16 @@ constexpr int file64(int sq) { return sq & 7; }
 constexpr int rank64(int sq) { return sq >> 3; }
 // "a7" -> 48.
 constexpr int sq64(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// A board's working copy of a table over its N cells (squares, or rank rows), from White's
+// side, and its copy for Black mirrored in the board's own numbering.
+template <int N> struct SideTable {
+  int white[N];
+  int black[N];
+  template <int Us> const int* of() const {
+    if constexpr (Us == WHITE) return white; else return black;
+  }
+};
 
 // ---- Piece-square tables ----------------------------------------------------------------
 

@@ -96,6 +96,17 @@ constexpr int SHELTER_FLOOR = 11;  // a perfect shield still costs this much
 
 // shield = 2 x own file + the two neighbour files, as penalties; never below SHELTER_FLOOR.
 constexpr int shelter_shield(int shield) { return shield == 0 ? SHELTER_FLOOR : shield; }
+// The shelter of a king on file f (lower is better): the shield penalty of its own file twice
+// and of each file beside it (first and last are the board's a- and h-file), plus the storm
+// penalties of the same three files. shield(file) and storm(file) give a file's penalties.
+template <class Shield, class Storm>
+constexpr int king_shelter_of(int f, int first, int last, Shield shield_of, Storm storm_of) {
+  int shield = 2 * shield_of(f);
+  int attack = storm_of(f);
+  if (f > first) shield += shield_of(f - 1), attack += storm_of(f - 1);
+  if (f < last) shield += shield_of(f + 1), attack += storm_of(f + 1);
+  return shelter_shield(shield) + attack;
+}
 // The current shelter and the best castling alternative count half each.
 constexpr int shelter_term(int current, int best) { return (current + best) / 2; }
 

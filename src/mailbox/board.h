@@ -2,7 +2,6 @@
 #pragma once
 #include <memory>
 
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/eval/evaluate.h"
 #include "mailbox/movegen/movegen.h"
@@ -22,6 +21,9 @@ struct MailboxBoard {
   // The per-thread evaluation caches, empty.
   static std::unique_ptr<MaterialTable> new_material_table() { return mailbox::new_material_table(); }
   static std::unique_ptr<PawnTable> new_pawn_table() { return mailbox::new_pawn_table(); }
+  // Fills the board's tables (squares, evaluation tables, keys) in the order they depend on
+  // each other: once at start-up, before anything else of the board is used (init.cpp).
+  static void init();
 };
 
 }  // namespace quenfel

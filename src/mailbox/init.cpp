@@ -1,16 +1,14 @@
-// Start-up of the mailbox build's tables, in the order they depend on each other.
-#include "mailbox/board/geometry.h"
-#include "mailbox/board/position.h"
-#include "mailbox/eval/evaluate.h"
+// Start-up of the mailbox board's tables, in the order they depend on each other.
+#include "mailbox/board.h"
 
-namespace quenfel::mailbox {
+namespace quenfel {
 
-void init_engine_tables() {
-  init_piece_tables();
-  init_board_tables();
-  init_rank_masks();
-  init_zobrist();
-  init_eval_tables();
+void MailboxBoard::init() {
+  mailbox::init_piece_tables();
+  mailbox::init_board_tables();
+  mailbox::init_rank_masks();
+  mailbox::init_zobrist();
+  mailbox::init_eval_tables();
 }
 
-}  // namespace quenfel::mailbox
+}  // namespace quenfel

@@ -31,6 +31,7 @@ concept BoardTraits = requires {
   // Fresh, empty evaluation caches of one thread.
   { B::new_material_table() } -> std::same_as<std::unique_ptr<typename B::MaterialTable>>;
   { B::new_pawn_table() } -> std::same_as<std::unique_ptr<typename B::PawnTable>>;
+  B::init();  // fills the board's tables, once at start-up before anything else of it is used
 };
 
 // The move word: a value type whose value-initialised state Move{} is no move, with the

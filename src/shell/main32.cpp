@@ -9,6 +9,6 @@ static_assert(quenfel::SearchBoard<quenfel::MailboxBoard>, "the mailbox board me
 int main(int argc, char** argv) {
   using namespace quenfel;
   // Evaluation tables, board geometry and Zobrist keys, in their fixed order.
-  mailbox::init_engine_tables();
+  MailboxBoard::init();
   return shell::run_program<MailboxBoard>(argc, argv, shell::QUENFEL32_DIALECT);
 }

@@ -10,7 +10,7 @@ static_assert(quenfel::SearchBoard<quenfel::BitboardBoard>, "the bitboard board 
 int main(int argc, char** argv) {
   using namespace quenfel;
   // Evaluation tables, bitboard tables and Zobrist keys, in their fixed order.
-  bitboard::init_engine_tables();
+  BitboardBoard::init();
   return shell::run_program<BitboardBoard>(
       argc, argv, shell::QUENFEL64_DIALECT,
       [](shell::Engine<BitboardBoard>& e, SearchContext<BitboardBoard>& ctx, int depth) { run_speed(ctx, depth, e.out); });

@@ -6,7 +6,7 @@ namespace evalbb_test {
 namespace {
 
 TEST(BitboardEval, TablesAndBlackCopies) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   // Black reads the square mirrored across the middle rank.
   EXPECT_EQ(bb::KnightMg.black[sq("a1")], -135);
   EXPECT_EQ(bb::KnightMg.black[sq("h1")], -135);
@@ -127,7 +127,7 @@ TEST(BitboardEval, ShelterKeptWithThePawnsFollowsTheKing) {
 }
 
 TEST(BitboardEval, PawnEntries) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   bb::PawnEntry e{};
   bb::compute_pawns(*bitboard_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"), e);
   EXPECT_EQ(e.mg, 0);

@@ -1,5 +1,4 @@
-// Helpers of the bitboard evaluation tests: both boards' tables set up once, positions from
-// FEN on either board, and the translation of squares and moves from the mailbox board.
+// Helpers of the bitboard evaluation tests: positions from FEN on either board, and the translation of squares and moves from the mailbox board.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,12 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "bitboard/board/notation.h"
-#include "mailbox/board/notation.h"
+#include "bitboard/board/position.h"
+#include "mailbox/board/position.h"
 #include "bitboard/eval/evaluate.h"
 #include "mailbox/eval/evaluate.h"
 #include "bitboard/movegen/movegen.h"
 #include "mailbox/movegen/movegen.h"
+#include "common/boards.h"
 #include "common/fen.h"
 
 namespace evalbb_test {
@@ -21,17 +21,8 @@ using namespace quenfel;
 namespace mb = quenfel::mailbox;
 namespace bb = quenfel::bitboard;
 
-inline void init_tables_once() {
-  static const bool done = [] {
-    mb::init_engine_tables();
-    bb::init_engine_tables();
-    return true;
-  }();
-  (void)done;
-}
-
 inline std::unique_ptr<bb::Position> bitboard_from_fen(const std::string& fen) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<bb::Position>();
   bb::set_start_position(*pos);
   EXPECT_TRUE(quenfel::testing::read_fen_text(*pos, fen)) << fen;
@@ -39,7 +30,7 @@ inline std::unique_ptr<bb::Position> bitboard_from_fen(const std::string& fen) {
 }
 
 inline std::unique_ptr<mb::Position> mailbox_from_fen(const std::string& fen) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<mb::Position>();
   mb::set_start_position(*pos);
   EXPECT_TRUE(quenfel::testing::read_fen_text(*pos, fen)) << fen;

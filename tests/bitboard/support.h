@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "bitboard/board/notation.h"
+#include "bitboard/board/position.h"
 #include "bitboard/movegen/movegen.h"
+#include "common/boards.h"
 #include "common/fen.h"
 
 namespace quenfel::bitboard::test {
 
 // The tables are filled once per test binary, before any test runs.
-inline const bool TABLES_READY = (init_bitboard_tables(), true);
+inline const bool TABLES_READY = (quenfel::testing::init_boards(), true);
 
 // A full FEN (extra fields ignored); fails the test when the placement is rejected.
 inline Position position_from(const std::string& fen) {

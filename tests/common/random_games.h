@@ -16,22 +16,12 @@
 #include <vector>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
+#include "common/boards.h"
 #include "common/fen.h"
 
 namespace quenfel::testing {
-
-// Fills the geometry and Zobrist tables once per process.
-inline void init_mailbox_tables() {
-  static const bool done = [] {
-    mailbox::init_board_tables();
-    mailbox::init_zobrist();
-    return true;
-  }();
-  (void)done;
-}
 
 // Reads a whole FEN string (fields after the fourth are ignored).
 inline bool set_fen(mailbox::Position& pos, const std::string& fen) {
@@ -102,7 +92,7 @@ class RandomGames {
   RandomGames(std::uint32_t seed, int games, int max_plies) : rng_(seed), games_(games), max_plies_(max_plies) {}
 
   template <class Visit> void run(Visit&& visit) {
-    init_mailbox_tables();
+    quenfel::testing::init_boards();
     auto pos = std::make_unique<mailbox::Position>();
     const auto& starts = random_game_starts();
     for (int g = 0; g < games_; ++g) {

@@ -11,7 +11,7 @@ int sq(const char* name) { return mb::make_square(name[0] - 'a', name[1] - '1');
 // A stored pawn capture and a stored en-passant capture to the same square differ only in
 // the special bit; make-move goes by that bit, so each is valid only in its own situation.
 TEST(DiffCases, PawnCaptureWordsByTheirSpecialBit) {
-  init_tables();
+  quenfel::testing::init_boards();
   const struct {
     const char* fen;
     const char* from;
@@ -45,7 +45,7 @@ TEST(DiffCases, PawnCaptureWordsByTheirSpecialBit) {
 // An en-passant square from a FEN that holds a piece is dropped: no pawn has just passed it,
 // and an en-passant capture onto a piece would wreck the board.
 TEST(DiffCases, OccupiedEnPassantSquareDropped) {
-  init_tables();
+  quenfel::testing::init_boards();
   const char* fens[] = {"4k3/8/3B4/3pP3/8/8/8/4K3 w - d6 0 1", "4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1",
                         "4k3/8/8/8/3Pp3/3b4/8/4K3 b - d3 0 1",
                         // No double step can have led here: the queen would have given check
@@ -71,7 +71,7 @@ TEST(DiffCases, OccupiedEnPassantSquareDropped) {
 // With more than two checkers (a FEN no game reaches) the king must still not step along the
 // line of any of them: the bishop on c4 x-rays g8 through the king on f7.
 TEST(DiffCases, KingMovesUnderMoreThanTwoCheckers) {
-  init_tables();
+  quenfel::testing::init_boards();
   const struct {
     const char* fen;
     const char* evasions;

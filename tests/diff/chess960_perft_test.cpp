@@ -18,7 +18,7 @@ namespace {
 constexpr int FAST_DEPTH = 3;
 
 template <class B> void check_counts(bool staged) {
-  init_tables();
+  quenfel::testing::init_boards();
   const auto& cases = testing::chess960_cases();
   ASSERT_GE(cases.size(), 200u);
   auto pos = std::make_unique<typename B::Position>();

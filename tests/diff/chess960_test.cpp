@@ -48,7 +48,7 @@ template <class Position> int take(Position& pos, const std::string& fen, bool c
 }
 
 TEST(Chess960, CastlingFieldForms) {
-  init_tables();
+  quenfel::testing::init_boards();
   const struct {
     const char* fen;
     bool chess960;
@@ -167,7 +167,7 @@ template <class B, int Us> void check_castlings(typename B::Position& pos, const
 }
 
 TEST(Chess960, CastlingRules) {
-  init_tables();
+  quenfel::testing::init_boards();
   const struct {
     const char* fen;
     const char* castlings;  // the legal ones, king takes rook
@@ -215,7 +215,7 @@ TEST(Chess960, CastlingRules) {
 // Move text both ways: each text read with the option as given names the move written
 // "= TEXT" (in Chess960 text), or none ("").
 TEST(Chess960, CastlingAsMoveText) {
-  init_tables();
+  quenfel::testing::init_boards();
   const struct {
     const char* fen;
     bool chess960;

@@ -287,7 +287,7 @@ void print(const char* what, const Counters& n) {
 }
 
 TEST(EvalDifferential, RandomGames) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   Caches warm, cold;
   Counters n;
   std::mt19937 rng(97531);
@@ -361,7 +361,7 @@ std::string crowded_fen(std::mt19937& rng) {
 }
 
 TEST(EvalDifferential, CrowdedBoards) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   Caches warm, cold;
   Counters n;
   std::mt19937 rng(8086);

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bitboard/board/notation.h"
 #include "bitboard/board/position.h"
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
+#include "common/boards.h"
 #include "common/chess960_data.h"
 #include "common/fen.h"
 #include "common/random_games.h"
@@ -29,16 +28,6 @@ namespace quenfel::diffgen {
 
 namespace mb = quenfel::mailbox;
 namespace bb = quenfel::bitboard;
-
-inline void init_tables() {
-  static const bool done = [] {
-    mb::init_board_tables();
-    mb::init_zobrist();
-    bb::init_bitboard_tables();
-    return true;
-  }();
-  (void)done;
-}
 
 // Squares: mailbox a1 = 68 (+1 a file, +16 a rank), bitboard a1 = 0 (+1, +8).
 constexpr int to_mailbox_square(int s) { return mb::make_square(s & 7, s >> 3); }
@@ -184,7 +173,7 @@ class LockstepGames {
   int positions() const { return positions_; }
 
   template <class Visit> void run(Visit&& visit) {
-    init_tables();
+    quenfel::testing::init_boards();
     auto m = std::make_unique<mb::Position>();
     auto b = std::make_unique<bb::Position>();
     auto mcopy = std::make_unique<mb::Position>();

@@ -8,7 +8,7 @@ namespace quenfel::diffgen {
 namespace {
 
 TEST(DiffSetup, HandmadePositions) {
-  init_tables();
+  quenfel::testing::init_boards();
   const struct {
     const char* fen;
     bool accepted;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
+#include "common/boards.h"
 #include "common/notation_cases.h"
 #include "mailbox/movegen/movegen.h"
 #include "shell/move_text.h"
@@ -17,10 +17,7 @@ using namespace quenfel::mailbox;
 namespace {
 
 struct Tables : ::testing::Environment {
-  void SetUp() override {
-    init_board_tables();
-    init_zobrist();
-  }
+  void SetUp() override { quenfel::testing::init_boards(); }
 };
 const auto* const tables_env = ::testing::AddGlobalTestEnvironment(new Tables);
 

@@ -1,4 +1,4 @@
-// Helpers of the evaluation tests: tables set up once, positions from FEN, square names.
+// Helpers of the evaluation tests: positions from FEN, square names.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/eval/evaluate.h"
+#include "common/boards.h"
 #include "common/fen.h"
 
 namespace eval_test {
@@ -17,19 +17,11 @@ namespace eval_test {
 using namespace quenfel;
 using namespace quenfel::mailbox;
 
-inline void init_tables_once() {
-  static bool done = [] {
-    init_engine_tables();
-    return true;
-  }();
-  (void)done;
-}
-
 inline int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
 
 // A position from a FEN (the counters, if present, are ignored).
 inline std::unique_ptr<Position> from_fen(const std::string& fen) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<Position>();
   set_start_position(*pos);
   EXPECT_TRUE(quenfel::testing::read_fen_text(*pos, fen)) << fen;

@@ -2,7 +2,7 @@
 // counts when a square it attacks (sliders up to and including the first occupied square)
 // is next to the enemy king.
 #include "common/random_games.h"
-#include "mailbox/eval/king.h"
+#include "mailbox/board/geometry.h"
 #include "eval_util.h"
 
 using namespace eval_test;
@@ -41,7 +41,7 @@ bool approach(const Position& pos, int piece, int king) {
 }  // namespace
 
 TEST(KingAttackers, ApproachTablesMatchAttackSets) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   int tested = 0;
   quenfel::testing::RandomGames games(99, 150, 160);
   games.run([&](Position& pos, const quenfel::testing::GameStep&) {

@@ -222,7 +222,7 @@ TEST(CanWin, Cases) {
 }
 
 TEST(CanWin, PawnEndingRules) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   // Weak king in front of a pawn on rank 7 (normalised squares): the strong king beside the
   // stop square decides by who is to move.
   EXPECT_EQ(kpk_draw(sq("b7"), sq("c6"), sq("b8"), WHITE), 1);

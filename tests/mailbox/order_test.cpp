@@ -121,7 +121,7 @@ const OrderCase ORDER_CASES[] = {
 class EmissionOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(EmissionOrder, MatchesTheRules) {
-  init_mailbox_tables();
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<Position>();
   ASSERT_TRUE(set_fen(*pos, GetParam().fen));
   EXPECT_EQ(text_of(moves_of(GetParam().gen, *pos)), GetParam().expected) << GetParam().what;
@@ -130,7 +130,7 @@ TEST_P(EmissionOrder, MatchesTheRules) {
 INSTANTIATE_TEST_SUITE_P(Cases, EmissionOrder, ::testing::ValuesIn(ORDER_CASES));
 
 TEST(EmissionWords, SpecialMovesCarryTheirBits) {
-  init_mailbox_tables();
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<Position>();
   ASSERT_TRUE(set_fen(*pos, "r1n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1"));
   const auto promos = moves_of(Gen::Captures, *pos);
@@ -195,7 +195,7 @@ const CastleCase CASTLE_CASES[] = {
 class Castling : public ::testing::TestWithParam<CastleCase> {};
 
 TEST_P(Castling, Conditions) {
-  init_mailbox_tables();
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<Position>();
   ASSERT_TRUE(set_fen(*pos, GetParam().fen));
   ASSERT_TRUE(play_line(*pos, GetParam().line));

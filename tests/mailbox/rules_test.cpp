@@ -19,7 +19,7 @@ int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
 class Rules : public ::testing::Test {
  protected:
   void SetUp() override {
-    init_mailbox_tables();
+    quenfel::testing::init_boards();
     pos_ = std::make_unique<Position>();
   }
   Position& load(const char* fen) {

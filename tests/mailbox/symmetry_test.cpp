@@ -19,7 +19,7 @@ int swap_win_bits(int r) { return ((r & 8) ? 16 : 0) | ((r & 16) ? 8 : 0); }
 }  // namespace
 
 TEST(ColourSymmetry, RandomGames) {
-  init_tables_once();
+  quenfel::testing::init_boards();
   Caches warm, warm_flipped, cold;
   int positions = 0, order_effects = 0, see_checks = 0;
   quenfel::testing::RandomGames games(20240611, 120, 200);

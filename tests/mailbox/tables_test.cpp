@@ -5,7 +5,7 @@ using namespace eval_test;
 namespace {
 
 struct TablesFixture : ::testing::Test {
-  static void SetUpTestSuite() { init_tables_once(); }
+  static void SetUpTestSuite() { quenfel::testing::init_boards(); }
 };
 
 }  // namespace
@@ -99,7 +99,7 @@ TEST_F(EvalTables, CanonicalHelpersForTheBitboardBuild) {
   static_assert(black_knight[0] == -135 && black_knight[7] == -135 && black_knight[56] == -50);
   constexpr eval::Table64 shelter = eval::square_table_by_rank(eval::ShelterPenaltyByRank);
   static_assert(shelter[eval::sq64("c3")] == 11 && shelter[eval::sq64("h8")] == 36 && shelter[eval::sq64("a2")] == 0);
-  init_tables_once();
+  quenfel::testing::init_boards();
   for (int s = 0; s < 64; ++s) {
     const int mailbox_sq = make_square(s & 7, s >> 3);
     EXPECT_EQ(KingMg.black[mailbox_sq], eval::mirrored(eval::KingMg)[s]);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitboard/board.h"
+#include "common/boards.h"
 #include "common/fen.h"
 #include "mailbox/board.h"
 #include "common/program.h"
@@ -27,9 +28,6 @@ using Board = MailboxBoard;
 using mailbox::Move;
 using mailbox::Position;
 
-// Fills the tables of both boards once per process.
-void init_tables_once();
-
 template <class B> struct BoardRig {
   TransTable tt;
   shell::Options options;
@@ -39,7 +37,7 @@ template <class B> struct BoardRig {
   std::FILE* out = std::tmpfile();
 
   BoardRig() {
-    init_tables_once();
+    quenfel::testing::init_boards();
     tt.allocate(16);
     host.out = out;
     shared.tt = &tt;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mailbox/eval/evaluate.h"
+#include "common/boards.h"
 #include "mailbox/board.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
@@ -25,11 +25,7 @@ template <class B> struct Harness {
   std::unique_ptr<shell::InputQueue> input;
 
   explicit Harness(const shell::Dialect& dialect = shell::QUENFEL32_DIALECT) : engine(dialect) {
-    static const bool ready = [] {
-      mailbox::init_engine_tables();
-      return true;
-    }();
-    (void)ready;
+    quenfel::testing::init_boards();
     EXPECT_EQ(::pipe(fds), 0);
     input = std::make_unique<shell::InputQueue>(fds[0], true, out);
     shell::startup(engine, *input, out);

@@ -16,7 +16,7 @@ namespace quenfel::diffgen {
 namespace {
 
 template <class B> void check_deepest(bool staged) {
-  init_tables();
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<typename B::Position>();
   for (const testing::Chess960Case& c : testing::chess960_cases()) {
     ASSERT_TRUE(testing::load_fen(*pos, c.fen, true)) << c.fen;

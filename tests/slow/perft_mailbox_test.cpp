@@ -17,7 +17,7 @@ namespace {
 class DeepPerft : public ::testing::TestWithParam<PerftCase> {
  protected:
   void SetUp() override {
-    init_mailbox_tables();
+    quenfel::testing::init_boards();
     pos_ = std::make_unique<mailbox::Position>();
     ASSERT_TRUE(set_fen(*pos_, GetParam().fen));
   }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bitboard/board.h"
-#include "mailbox/eval/evaluate.h"
+#include "common/boards.h"
 #include "mailbox/board.h"
 #include "common/program.h"
 #include "shell/linereader.h"
@@ -32,7 +32,7 @@ template <class B = Board> struct InProcessEngine {
   bool down = false;
 
   InProcessEngine() : engine(quenfel::testing::program_dialect<B>()) {
-    quenfel::testing::init_board_once<B>();
+    quenfel::testing::init_boards();
     EXPECT_EQ(::pipe(fds), 0);
     input = std::make_unique<shell::InputQueue>(fds[0], true, nullptr);
     shell::startup(engine, *input, out);

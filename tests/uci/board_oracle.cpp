@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "mailbox/board/geometry.h"
-#include "mailbox/board/notation.h"
 #include "mailbox/board/position.h"
 #include "mailbox/movegen/movegen.h"
 #include "shell/move_text.h"
+#include "common/boards.h"
 #include "common/fen.h"
 
 namespace uci_test {
@@ -17,12 +17,7 @@ using namespace quenfel;
 using namespace quenfel::mailbox;
 
 std::set<std::string> legal_move_texts(const std::string& fen, const std::vector<std::string>& moves) {
-  static const bool ready = [] {
-    init_board_tables();
-    init_zobrist();
-    return true;
-  }();
-  (void)ready;
+  quenfel::testing::init_boards();
   auto pos = std::make_unique<Position>();
   if (fen == "startpos") {
     set_start_position(*pos);

@@ -151,6 +151,7 @@ TEST(Scripts, LimitsEndTheIterationsOfAnInfiniteSearchAndTheMoveWaits) {
 // a quit on standard input ends it, during a search or between its lines.
 TEST(Scripts, CommandFilesAndStandardInput) {
   TempFile searches("position startpos\ngo depth 7\nposition startpos moves e2e4\ngo depth 7\ngo infinite\nisready\n");
+  TempFile infinite("position startpos\ngo infinite\nisready\n");
   std::string many;
   for (int i = 0; i < 200000; ++i) many += "isready\n";
   TempFile answers(many);
@@ -167,13 +168,14 @@ TEST(Scripts, CommandFilesAndStandardInput) {
     }
     {
       EngineProcess e("", program);
-      e.send("file " + searches.path());
-      const Lines two = e.read_until("bestmove", 60000);
-      ASSERT_FALSE(two.empty()) << program;
-      e.send("quit");  // the second search or go infinite: either ends, and so does the file
-      const Lines rest = e.read_until("bestmove", 10000);
-      EXPECT_FALSE(rest.empty()) << program;
+      e.send("file " + infinite.path());
+      std::this_thread::sleep_for(std::chrono::milliseconds(QUIET_MS));
+      e.send("quit");  // ends go infinite, and the file: no readyok
+      bool complete = false;
+      const Lines lines = e.read_until("bestmove", 10000, &complete);
+      EXPECT_TRUE(complete) << program;
       EXPECT_TRUE(exits_cleanly(e)) << program;
+      while (auto l = e.read_line(100)) EXPECT_NE(*l, "readyok") << program;
     }
     {
       EngineProcess e("", program);

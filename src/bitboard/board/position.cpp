@@ -8,6 +8,8 @@
 
 namespace quenfel::bitboard {
 
+using keys::count_kind, keys::piece_kind;
+
 Key ZobristPiece[12][64];
 Key ZobristEnPassant[64];
 Key ZobristSide;
@@ -23,21 +25,6 @@ void init_zobrist() {
   for (int k = 0; k < 16; ++k)
     for (int kind = 0; kind < 10; ++kind) ZobristCount[kind][k] = rng.random64();
 }
-
-void init_bitboard_tables() {
-  init_square_tables();
-  init_bitboard_masks();
-  init_zobrist();
-}
-
-namespace {
-
-// Zobrist piece kind of a code: white P..K = 0..5, black P..K = 6..11.
-constexpr int piece_kind(int code) { return (code & 7) - 1 + ((code & BLACK) ? 6 : 0); }
-// Count-key kind of a code without kings: white P..Q = 0..4, black P..Q = 5..9.
-constexpr int count_kind(int code) { return (code & 7) - 1 + ((code & BLACK) ? 5 : 0); }
-
-}  // namespace
 
 void recompute_position(Position& pos) {
   pos.pawnKey = pos.key = pos.materialKey = 0;
@@ -97,35 +84,23 @@ void set_standard_castle_homes(Position& pos) {
   pos.chess960 = 0;
 }
 
+void clear_board(Position& pos) {
+  for (int sq = 0; sq < 64; ++sq) {
+    pos.board[sq] = EMPTY;
+    pos.castleCounter[sq] = 1;
+  }
+}
+
 
 template <int Us> void make_null_move(Position& pos, NullUndo& undo) {
-  undo.epSquare = pos.epSquare;
-  undo.rule50 = pos.rule50;
-  undo.lastCaptureSquare = pos.lastCaptureSquare;
-  undo.key = pos.key;
-  pos.epSquare = NO_SQUARE;
-  pos.rule50 = 0;
-  pos.lastCaptureSquare = NO_SQUARE;
-  pos.keyHistory[pos.ply++] = pos.key ^ pos.pawnKey;
-  pos.sideToMove = Us ^ 24;
-  pos.key ^= ZobristSide;
+  position_parts::make_null<Us>(pos, undo, ZobristSide, NO_SQUARE);
 }
-
-template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo) {
-  pos.epSquare = undo.epSquare;
-  pos.rule50 = undo.rule50;
-  pos.lastCaptureSquare = undo.lastCaptureSquare;
-  pos.key = undo.key;
-  pos.ply--;
-  pos.sideToMove = Us;
-}
+template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo) { position_parts::unmake_null<Us>(pos, undo); }
 
 template void make_null_move<WHITE>(Position&, NullUndo&);
 template void make_null_move<BLACK>(Position&, NullUndo&);
 template void unmake_null_move<WHITE>(Position&, const NullUndo&);
 template void unmake_null_move<BLACK>(Position&, const NullUndo&);
-
-void trim_history(Position& pos, int keep) { keys::trim_history(pos, keep); }
 
 // The piece on the origin (0 for an empty square) and the destination. Move 0 names a1 as
 // both squares; it gets entry 0 whatever stands on a1, as on the mailbox board, where its

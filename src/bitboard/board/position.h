@@ -3,12 +3,18 @@
 #pragma once
 #include <cstdint>
 
-#include "bitboard/board/tables.h"
+#include "bitboard/board/geometry.h"
+#include "core/fen.h"
 #include "core/keys.h"
 #include "core/move_word.h"
+#include "core/position_parts.h"
 #include "core/types.h"
 
 namespace quenfel::bitboard {
+
+// The parts both boards' positions share (core/position_parts.h).
+using position_parts::CastleHome, position_parts::NullUndo, position_parts::UndoRecord, position_parts::castle_home,
+    position_parts::full_key, position_parts::side;
 
 // The move word (core/move_word.h) with squares of 6 bits: to bits 0-5, from 6-11, moving
 // type 12-14, captured code 15-19, promotion type 20-22, special bit 23, a Chess960
@@ -48,17 +54,6 @@ struct SideBlock {
   Bitboard all;  // every piece of this colour, king included
 };
 
-// Where one side's castling king and rooks stood when the rights were given: a right is
-// alive while the castle counters of the king's square and of its rook's square are 0.
-// e1, h1, a1 (e8, h8, a8) in standard chess, and for a wing without a right.
-struct CastleHome {
-  int king;
-  int rook[2];  // KING_SIDE, QUEEN_SIDE
-  // The character of the FEN's castling field that gave each wing its right (K, Q, k, q or
-  // the rook's file letter), for the note when the right is dropped; 0 for none.
-  char letter[2];
-};
-
 struct Position {
   using Move = bitboard::Move;  // the move word of this board
 
@@ -81,30 +76,11 @@ struct Position {
 
 constexpr int NO_SQUARE = Squares::NONE;
 
-inline Key full_key(const Position& pos) { return pos.key ^ pos.pawnKey; }
-template <int Us> inline SideBlock& side(Position& pos) {
-  if constexpr (Us == WHITE) return pos.white; else return pos.black;
-}
-template <int Us> inline const SideBlock& side(const Position& pos) {
-  if constexpr (Us == WHITE) return pos.white; else return pos.black;
-}
 inline Bitboard occupancy(const Position& pos) { return pos.white.all | pos.black.all; }
 
-template <int Us> inline const CastleHome& castle_home(const Position& pos) {
-  return pos.castleHome[Us == WHITE ? 0 : 1];
-}
 // The homes of standard chess, White's and Black's, and setting them (without Chess960 castling).
 inline constexpr CastleHome STANDARD_CASTLE_HOME[2] = {{E1, {H1, A1}, {0, 0}}, {E8, {H8, A8}, {0, 0}}};
 void set_standard_castle_homes(Position& pos);
-
-struct UndoRecord {
-  int epSquare;
-  int rule50;
-  int lastCaptureSquare;
-  Key pawnKey;
-  Key key;
-  Key materialKey;
-};
 
 // Zobrist tables, drawn once at start-up.
 extern Key ZobristPiece[12][64];  // white P N B R Q K, black P N B R Q K
@@ -113,11 +89,14 @@ extern Key ZobristSide;
 extern Key ZobristCount[10][16];  // white P N B R Q, black P N B R Q
 void init_zobrist();
 
-// Square tables (step 1), bitboard tables (step 2), then the Zobrist keys.
-void init_bitboard_tables();
-
 void set_start_position(Position& pos);
 void recompute_position(Position& pos);
+
+// Every square empty and without a castling right, for the pieces of a FEN.
+void clear_board(Position& pos);
+// FEN reading and move text: the rules of core/fen.h and core/notation.h over this board's
+// squares.
+using notation::line_to_text, notation::move_to_text, notation::read_fen;
 
 // Make and unmake of a generated move. NO_MOVE passes the turn: the key history gets the
 // position's key, the side to move and its key change, and as after every move rule50 counts
@@ -128,18 +107,12 @@ inline constexpr auto make_white_move = make_move<WHITE>;
 inline constexpr auto make_black_move = make_move<BLACK>;
 
 // The null move of the search: passes the turn, appends the key to the history.
-struct NullUndo {
-  int epSquare;
-  int rule50;
-  int lastCaptureSquare;
-  Key key;
-};
 template <int Us> void make_null_move(Position& pos, NullUndo& undo);
 template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo);
 
 // Keeps at most `keep` of the newest history entries (the older ones can no longer
 // take part in a repetition once rule50 is below `keep`); used by long games.
-void trim_history(Position& pos, int keep);
+using keys::trim_history;
 
 // Rank of a square counted from Us's side: 0 = own back rank, 7 = promotion rank.
 template <int Us> constexpr int relative_rank(int sq) {

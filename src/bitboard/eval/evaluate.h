@@ -1,7 +1,7 @@
 // Evaluation on the 64-square bitboard board: the per-thread material and pawn caches, the
 // full position evaluation, static exchange evaluation and the endgame win-chance test. The
-// rules and constants are those of the mailbox evaluation (eval/common); only the way the
-// board is read differs.
+// rules and constants are those of the mailbox evaluation, written once in src/eval/; only
+// the way the board is read differs.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,30 +9,17 @@
 #include "bitboard/board/position.h"
 #include "bitboard/eval/tables.h"
 #include "bitboard/movegen/movegen.h"
+#include "eval/breakdown.h"
 #include "eval/cache.h"
-#include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "eval/see.h"
 
 namespace quenfel::bitboard {
 
-// The key in one word, compared in one step.
-struct WholeKey {
-  Key key;
-  bool holds(Key k) const { return key == k; }
-  void set_key(Key k) { key = k; }
-};
+// The keys of the entries are kept in one word, compared in one step.
+using MaterialEntry = eval::MaterialEntryOf<eval::WholeKey>;
 
-struct MaterialEntry : WholeKey {
-  std::int16_t mg;
-  std::int16_t eg;
-  std::int16_t phase;
-  std::uint8_t flags;
-  std::uint8_t white_scale;
-  std::uint8_t black_scale;
-};
-
-struct PawnEntry : WholeKey {
+struct PawnEntry : eval::WholeKey {
   std::int16_t mg;
   std::int16_t eg;
   Bitboard white_passers;
@@ -46,10 +33,6 @@ struct PawnTable : eval::Cache<PawnEntry, 14> {};
 // Empty tables, allocated once per search context.
 std::unique_ptr<MaterialTable> new_material_table();
 std::unique_ptr<PawnTable> new_pawn_table();
-
-// The whole start-up order of the bitboard build: init_piece_tables, init_bitboard_tables
-// (square and bitboard tables, then the Zobrist keys), init_eval_tables.
-void init_engine_tables();
 
 // Table fills on a miss (also used directly by tests and tools).
 void compute_material(const Position& pos, MaterialEntry& entry);

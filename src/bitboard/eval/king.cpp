@@ -36,11 +36,8 @@ template <int Us> int king_shelter(const Position& pos, int k) {
     if constexpr (Us == WHITE) return b ? lsb(b) : None;
     else return b ? msb(b) : None;
   };
-  int shield = 2 * shelter[shield_sq(f)];
-  int attack = storm[storm_sq(f)];
-  if (f > 0) shield += shelter[shield_sq(f - 1)], attack += storm[storm_sq(f - 1)];
-  if (f < 7) shield += shelter[shield_sq(f + 1)], attack += storm[storm_sq(f + 1)];
-  return eval::shelter_shield(shield) + attack;
+  return eval::king_shelter_of(
+      f, 0, 7, [&](int file) { return shelter[shield_sq(file)]; }, [&](int file) { return storm[storm_sq(file)]; });
 }
 
 template int king_shelter<WHITE>(const Position&, int);

@@ -4,11 +4,17 @@
 #include <cstdint>
 
 #include "mailbox/board/geometry.h"
+#include "core/fen.h"
 #include "core/keys.h"
 #include "core/move_word.h"
+#include "core/position_parts.h"
 #include "core/types.h"
 
 namespace quenfel::mailbox {
+
+// The parts both boards' positions share (core/position_parts.h).
+using position_parts::CastleHome, position_parts::NullUndo, position_parts::UndoRecord, position_parts::castle_home,
+    position_parts::full_key, position_parts::side;
 
 // The move word (core/move_word.h) with squares of 8 bits: to bits 0-7, from 8-15, moving
 // type 16-18, captured code 19-23, promotion type 24-26, special bit 27, a Chess960
@@ -49,17 +55,6 @@ struct SideBlock {
   int kingSquare;
 };
 
-// Where one side's castling king and rooks stood when the rights were given: a right is
-// alive while the castle counters of the king's square and of its rook's square are 0.
-// e1, h1, a1 (e8, h8, a8) in standard chess, and for a wing without a right.
-struct CastleHome {
-  int king;
-  int rook[2];  // KING_SIDE, QUEEN_SIDE
-  // The character of the FEN's castling field that gave each wing its right (K, Q, k, q or
-  // the rook's file letter), for the note when the right is dropped; 0 for none.
-  char letter[2];
-};
-
 struct Position {
   using Move = mailbox::Move;  // the move word of this board
 
@@ -83,29 +78,49 @@ struct Position {
 
 constexpr int NO_SQUARE = Squares::NONE;
 
-inline Key full_key(const Position& pos) { return pos.key ^ pos.pawnKey; }
-template <int Us> inline SideBlock& side(Position& pos) {
-  if constexpr (Us == WHITE) return pos.white; else return pos.black;
+// The count and the list of a piece type (PAWN..QUEEN) chosen at run time, and the upkeep of
+// a list: listIndex[s] is the entry of the piece on s in its list.
+inline int& count_of(SideBlock& sb, int type) {
+  switch (type) {
+    case PAWN: return sb.pawnCount;
+    case KNIGHT: return sb.knightCount;
+    case BISHOP: return sb.bishopCount;
+    case ROOK: return sb.rookCount;
+    default: return sb.queenCount;
+  }
 }
-template <int Us> inline const SideBlock& side(const Position& pos) {
-  if constexpr (Us == WHITE) return pos.white; else return pos.black;
+inline int* list_of(SideBlock& sb, int type) {
+  switch (type) {
+    case PAWN: return sb.pawnList;
+    case KNIGHT: return sb.knightList;
+    case BISHOP: return sb.bishopList;
+    case ROOK: return sb.rookList;
+    default: return sb.queenList;
+  }
 }
 
-template <int Us> inline const CastleHome& castle_home(const Position& pos) {
-  return pos.castleHome[Us == WHITE ? 0 : 1];
+inline void list_append(Position& pos, int& count, int* list, int s) {
+  pos.listIndex[s] = count;
+  list[count++] = s;
 }
+
+// The last entry moves into the freed slot.
+inline void list_remove(Position& pos, int& count, int* list, int s) {
+  const int last = list[--count];
+  const int slot = pos.listIndex[s];
+  list[slot] = last;
+  pos.listIndex[last] = slot;
+}
+
+inline void list_move(Position& pos, int* list, int from, int to) {
+  pos.listIndex[to] = pos.listIndex[from];
+  list[pos.listIndex[to]] = to;
+}
+
+
 // The homes of standard chess, White's and Black's, and setting them (without Chess960 castling).
 inline constexpr CastleHome STANDARD_CASTLE_HOME[2] = {{E1, {H1, A1}, {0, 0}}, {E8, {H8, A8}, {0, 0}}};
 void set_standard_castle_homes(Position& pos);
-
-struct UndoRecord {
-  int epSquare;
-  int rule50;
-  int lastCaptureSquare;
-  Key pawnKey;
-  Key key;
-  Key materialKey;
-};
 
 // Zobrist tables, drawn once at start-up.
 extern Key ZobristPiece[12][256];  // white P N B R Q K, black P N B R Q K
@@ -116,6 +131,13 @@ void init_zobrist();
 
 void set_start_position(Position& pos);
 void recompute_position(Position& pos);
+
+// The playing squares empty, the border cells OFFBOARD, no castling right and no list
+// entry anywhere, for the pieces of a FEN.
+void clear_board(Position& pos);
+// FEN reading and move text: the rules of core/fen.h and core/notation.h over this board's
+// squares.
+using notation::line_to_text, notation::move_to_text, notation::read_fen;
 
 // The full key after an ordinary move, where the search prefetches (core/keys.h).
 template <int Us> inline Key key_after(const Position& pos, Move m) {
@@ -131,18 +153,12 @@ inline constexpr auto make_white_move = make_move<WHITE>;
 inline constexpr auto make_black_move = make_move<BLACK>;
 
 // The null move of the search: passes the turn, appends the key to the history.
-struct NullUndo {
-  int epSquare;
-  int rule50;
-  int lastCaptureSquare;
-  Key key;
-};
 template <int Us> void make_null_move(Position& pos, NullUndo& undo);
 template <int Us> void unmake_null_move(Position& pos, const NullUndo& undo);
 
 // Keeps at most `keep` of the newest history entries (the older ones can no longer
 // take part in a repetition once rule50 is below `keep`); used by long games.
-void trim_history(Position& pos, int keep);
+using keys::trim_history;
 
 // Rank of a square counted from Us's side: 0 = own back rank, 7 = promotion rank.
 template <int Us> constexpr int relative_rank(int sq) {

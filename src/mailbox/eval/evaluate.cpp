@@ -10,7 +10,6 @@
 #include "eval/patterns.h"
 #include "eval/terms.h"
 #include "mailbox/eval/evaluate.h"
-#include "mailbox/eval/king.h"
 
 namespace quenfel::mailbox {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "mailbox/board/position.h"
+#include "eval/breakdown.h"
 #include "eval/cache.h"
-#include "eval/eval_terms.h"
 #include "eval/material.h"
 #include "eval/see.h"
 #include "mailbox/eval/tables.h"
@@ -14,29 +14,10 @@
 
 namespace quenfel::mailbox {
 
-// The key is kept as two halves, compared in two steps.
-struct KeyHalves {
-  std::uint32_t key_lo;
-  std::uint32_t key_hi;
-  bool holds(Key key) const {
-    return key_lo == static_cast<std::uint32_t>(key) && key_hi == static_cast<std::uint32_t>(key >> 32);
-  }
-  void set_key(Key key) {
-    key_lo = static_cast<std::uint32_t>(key);
-    key_hi = static_cast<std::uint32_t>(key >> 32);
-  }
-};
+// The keys of the entries are kept as two halves, compared in two steps.
+using MaterialEntry = eval::MaterialEntryOf<eval::KeyHalves>;
 
-struct MaterialEntry : KeyHalves {
-  std::int16_t mg;
-  std::int16_t eg;
-  std::int16_t phase;
-  std::uint8_t flags;
-  std::uint8_t white_scale;
-  std::uint8_t black_scale;
-};
-
-struct PawnEntry : KeyHalves {
+struct PawnEntry : eval::KeyHalves {
   std::int16_t mg;
   std::int16_t eg;
   std::uint8_t white_passer_count;
@@ -54,10 +35,6 @@ struct PawnTable : eval::Cache<PawnEntry, 17> {};
 // Empty tables, allocated once per search context.
 std::unique_ptr<MaterialTable> new_material_table();
 std::unique_ptr<PawnTable> new_pawn_table();
-
-// The whole start-up order of the mailbox build: init_piece_tables, init_board_tables,
-// init_rank_masks, init_zobrist, init_eval_tables.
-void init_engine_tables();
 
 // Table fills on a miss (also used directly by tests and tools).
 void compute_material(const Position& pos, MaterialEntry& entry);

@@ -24,11 +24,8 @@ template <int Us> int king_shelter(const Position& pos, int k) {
     if constexpr (Us == WHITE) return LowestRank[them.pawnRankBits[file]];
     else return HighestRank[them.pawnRankBits[file]];
   };
-  int shield = 2 * shelter[shield_row(f)];
-  int attack = storm[storm_row(f)];
-  if (f > 4) shield += shelter[shield_row(f - 1)], attack += storm[storm_row(f - 1)];
-  if (f < 11) shield += shelter[shield_row(f + 1)], attack += storm[storm_row(f + 1)];
-  return eval::shelter_shield(shield) + attack;
+  return eval::king_shelter_of(
+      f, 4, 11, [&](int file) { return shelter[shield_row(file)]; }, [&](int file) { return storm[storm_row(file)]; });
 }
 
 template int king_shelter<WHITE>(const Position&, int);

@@ -1,7 +1,7 @@
 // The mailbox working copies of the evaluation tables: 256-entry square tables indexed by
 // the 16x16 square with their mirrored black copies, the rank-row shelter tables and the
 // rank-mask lookups. All are built once at start-up from the canonical tables in
-// eval/common and are read-only afterwards.
+// eval/tables.h and are read-only afterwards.
 #pragma once
 #include <cstdint>
 
@@ -19,25 +19,13 @@ using eval::SeeValue;
 using eval::TypeIndex;
 
 // A square table from White's side and its copy for Black (black[sq] = white[sq ^ 0xf0]).
-struct SquareTable {
-  int white[256];
-  int black[256];
-  template <int Us> const int* of() const {
-    if constexpr (Us == WHITE) return white; else return black;
-  }
-};
+using SquareTable = eval::SideTable<256>;
 
 extern SquareTable PawnMg, PawnEg, KnightMg, KnightEg, BishopMg, BishopEg, RookMg, RookEg, QueenMg, QueenEg,
     KingMg, KingEg, PassedMg, PasserWeight, CandidateMg, CandidateEg;
 
 // Indexed by rank row 0..15; black[r] = white[r ^ 0x0f].
-struct RowTable {
-  int white[16];
-  int black[16];
-  template <int Us> const int* of() const {
-    if constexpr (Us == WHITE) return white; else return black;
-  }
-};
+using RowTable = eval::SideTable<16>;
 
 extern RowTable ShelterPenalty, StormPenalty;
 
@@ -47,7 +35,7 @@ extern int RanksUpTo[16];   // rows 0..r, 0 for r outside 4..11
 extern std::uint8_t LowestRank[65536];   // lowest row 4..11 set, 11 when none
 extern std::uint8_t HighestRank[65536];  // highest row 4..11 set, 4 when none
 
-// Start-up, in this order with the board and key initialisation between (init_engine_tables).
+// Start-up, in this order with the board and key initialisation between (MailboxBoard::init).
 void init_piece_tables();  // the white 256-entry square tables from the canonical ones
 void init_rank_masks();
 void init_eval_tables();  // the black copies and the rank-row tables

@@ -1,6 +1,7 @@
-// Stand-alone program (not part of the build) that found the slider multipliers hardcoded
-// in ../tables.cpp. Build and run:
-//   g++ -O2 -std=c++20 find_multipliers.cpp -o find_multipliers && ./find_multipliers
+// Stand-alone program that found the slider multipliers written into
+// src/bitboard/board/geometry.cpp. CMake does not build it (the tool takes only the files
+// directly in tools/); build and run it by hand from the top of the repository:
+//   g++ -O2 -std=c++20 tools/gen/find_multipliers.cpp -o find_multipliers && ./find_multipliers
 // It prints the two 64-entry tables. The search is deterministic: one xorshift64 generator
 // (shifts 13, 7, 17) seeded with SEED, candidates are the AND of three draws (sparse words),
 // squares are searched in order a1..h8, bishops first, then rooks. A candidate is kept when

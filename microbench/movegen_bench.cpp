@@ -5,9 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "mailbox/board/notation.h"
-#include "mailbox/board/position.h"
-#include "mailbox/movegen/movegen.h"
+#include "mailbox/board.h"
 
 using namespace quenfel;
 using namespace quenfel::mailbox;
@@ -19,11 +17,7 @@ constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBB
 constexpr const char* IN_CHECK = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K1R1 b Qkq - 0 1";
 
 std::unique_ptr<Position> load(const char* fen) {
-  static const bool tables = [] {
-    init_board_tables();
-    init_zobrist();
-    return true;
-  }();
+  static const bool tables = (MailboxBoard::init(), true);
   (void)tables;
   std::istringstream in(fen);
   std::string f[4];

@@ -1,4 +1,5 @@
-// The evaluation split into its term groups, as both boards report it for tests and tools.
+// The evaluation split into its term groups (EvalTerms), as both boards report it for tests
+// and tools.
 #pragma once
 
 namespace quenfel::eval {

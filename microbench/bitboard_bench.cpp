@@ -6,15 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "bitboard/board/notation.h"
-#include "bitboard/movegen/movegen.h"
+#include "bitboard/board.h"
 
 namespace {
 
 using namespace quenfel;
 using namespace quenfel::bitboard;
 
-const bool tables_ready = (init_bitboard_tables(), true);
+const bool tables_ready = (BitboardBoard::init(), true);
 
 constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";

@@ -1,4 +1,4 @@
-#include "bitboard/board/tables.h"
+#include "bitboard/board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,7 +39,7 @@ int RookOffset[64];
 SliderLookup BishopLookup[64];
 SliderLookup RookLookup[64];
 
-// The multipliers were found by src/board/bitboard/gen/find_multipliers.cpp: a
+// The multipliers were found by tools/gen/find_multipliers.cpp: a
 // xorshift64 generator (13, 7, 17) seeded with 0x5EED0F0C0FFEE001, each candidate the AND
 // of three draws, squares a1..h8 searched in order, bishops before rooks, the first
 // candidate without a harmful collision kept. The whole search took about 330 ms, too long

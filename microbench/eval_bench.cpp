@@ -7,9 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "mailbox/board/position.h"
-#include "mailbox/eval/evaluate.h"
-#include "mailbox/movegen/movegen.h"
+#include "mailbox/board.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ constexpr int POSITIONS = 256;
 // are captures when there are any, so the sample reaches middlegames and endgames.
 const std::vector<std::unique_ptr<Position>>& sample() {
   static const std::vector<std::unique_ptr<Position>> positions = [] {
-    init_engine_tables();
+    MailboxBoard::init();
     std::vector<std::unique_ptr<Position>> out;
     std::mt19937 rng(12345);
     auto pos = std::make_unique<Position>();

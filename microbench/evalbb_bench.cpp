@@ -27,8 +27,8 @@ struct Sample {
 // endgames; every fifth position is kept.
 const Sample& sample() {
   static const Sample s = [] {
-    mailbox::init_engine_tables();
-    bitboard::init_engine_tables();
+    MailboxBoard::init();
+    BitboardBoard::init();
     Sample out;
     std::mt19937 rng(12345);
     auto mpos = std::make_unique<mailbox::Position>();
