@@ -174,13 +174,16 @@ release_suite() {
 }
 
 # The arbiters of the game tests (chess.js, chessops; the xboard test reads chess.js too),
-# installed when any is missing.
+# and tools/play's packages for its sequential test, installed when any is missing.
 arbiters() {
   need node "Node.js (Debian: nodejs)" && need npm "npm (Debian: npm)" || return 1
-  if ! (cd tests/games && npm ls > /dev/null 2>&1); then
-    (cd tests/games && npm ci --no-audit --no-fund --loglevel=error) || { note "npm ci in tests/games failed"; return 1; }
-    note "arbiters installed (npm ci)"
-  fi
+  local dir
+  for dir in tests/games tools/play; do
+    if ! (cd "$dir" && npm ls > /dev/null 2>&1); then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || { note "npm ci in $dir failed"; return 1; }
+      note "packages of $dir installed (npm ci)"
+    fi
+  done
 }
 
 games() {
