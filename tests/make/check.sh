@@ -6,8 +6,8 @@
 # left under its name, run "NAME bench" to the count of bench/signature.txt for its board
 # with the last line "N nodes M nps", exit status 0 and nothing on standard error, alone and
 # (g++) four processes at once. Also: PROGRAM= and the build without EXE give the same
-# programs, `make pgo` builds one that counts the same, and `make clean` leaves the copy as
-# it was. The last line: "make: N checks, N failed".
+# programs, the OpenBench engine files fit the programs' options, `make pgo` builds one that
+# counts the same, and `make clean` leaves the copy as it was. The last line: "make: N checks, N failed".
 #
 #   tests/make/check.sh [g++] [clang++] [mingw] [pgo]     (default: all)
 #
@@ -123,6 +123,14 @@ if selected g++; then
   else
     fail "make without EXE: quenfel32 and quenfel64 missing or not the programs built before"
   fi
+  # The OpenBench engine files fit the programs they name.
+  for program in quenfel64 quenfel32; do
+    if out=$(cd "$copy" && node tests/make/openbench.mjs "openbench/$program.json" "./$program-1A2B3C4D" 2>&1); then
+      pass "${out#ok   }"
+    else
+      fail "openbench/$program.json: $out"
+    fi
+  done
   clean_check g++
 fi
 
