@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds quenfel and runs every test, stage by stage: the Release suite (slow perft included),
-# the complete games under the arbiters, the xboard test through polyglot, the suite again
+# the complete games under the arbiters, the xboard test through polyglot, the Makefile's
+# builds without CMake (tests/make/check.sh: g++, clang++, MinGW-w64, pgo), the suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded and pipe-driven tests
 # under ThreadSanitizer, the Windows and aarch64 builds under Wine and qemu-user
 # (tests/cross/run.sh), and the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
@@ -174,13 +175,16 @@ release_suite() {
 }
 
 # The arbiters of the game tests (chess.js, chessops; the xboard test reads chess.js too),
-# installed when any is missing.
+# and tools/play's packages for its sequential test, installed when any is missing.
 arbiters() {
   need node "Node.js (Debian: nodejs)" && need npm "npm (Debian: npm)" || return 1
-  if ! (cd tests/games && npm ls > /dev/null 2>&1); then
-    (cd tests/games && npm ci --no-audit --no-fund --loglevel=error) || { note "npm ci in tests/games failed"; return 1; }
-    note "arbiters installed (npm ci)"
-  fi
+  local dir
+  for dir in tests/games tools/play; do
+    if ! (cd "$dir" && npm ls > /dev/null 2>&1); then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error) || { note "npm ci in $dir failed"; return 1; }
+      note "packages of $dir installed (npm ci)"
+    fi
+  done
 }
 
 games() {
@@ -255,6 +259,19 @@ cross() {
   return $rc
 }
 
+# The Makefile's builds in a clean copy with CMake out of reach, each program's bench against
+# the signature (tests/make/check.sh names what it misses).
+make_builds() {
+  need make "GNU make (Debian: make)" || return 1
+  local log rc=0
+  log=$(mktemp)
+  tests/make/check.sh 2>&1 | tee "$log" || rc=$?
+  if grep -q '^make: ' "$log"; then note "$(grep -E '^make: ' "$log" | tail -n 1 | sed 's/^make: //')"; fi
+  grep -E '^FAIL' "$log" | head -n 3 | while IFS= read -r line; do note "$line"; done
+  rm -f "$log"
+  return $rc
+}
+
 fuzz() {
   need clang++ "clang with libFuzzer (Debian: clang libclang-rt-14-dev)" || return 1
   local log rc=0
@@ -273,6 +290,7 @@ stage release release_build
 stage suite release_suite
 stage games games
 stage xboard xboard
+stage make make_builds
 stage asan asan
 stage tsan tsan
 stage windows cross windows

@@ -45,3 +45,56 @@ export function mlRating(results) {
   const sd = Math.sqrt(variance) / info;
   return { rating, error: 1.96 * sd, games };
 }
+
+// ---------------------------------------------------------------------------------------
+// The sequential probability ratio test over game pairs (the two games of one opening, the
+// colours reversed), as testing frameworks run it. A pair scores 0, 0.5, 1, 1.5 or 2 points
+// for A; its pentanomial count is [LL, LD, DD or WL, WD, WW], indexed by twice its points.
+
+// The pentanomial counts of pairs, each pair given as A's points in it.
+export function pentanomial(pairPoints) {
+  const counts = [0, 0, 0, 0, 0];
+  for (const p of pairPoints) counts[Math.round(2 * p)]++;
+  return counts;
+}
+
+// A count of zero becomes this many pairs, so that a one-sided record (every pair 2-0) has
+// a spread and a finite log-likelihood ratio.
+export const REGULARIZATION = 1e-3;
+
+// The distribution nearest to the observed one (pdf: probabilities of the pair scores
+// values) whose mean is s, in the maximum-likelihood sense: p_i / (1 + theta (x_i - s)),
+// theta chosen so that its mean is s. The mean of that form falls as theta grows; theta
+// lies where every weight stays positive, between -1 / (max - s) and 1 / (s - min).
+function nearestWithMean(values, pdf, s) {
+  const lo0 = -1 / (Math.max(...values) - s), hi0 = 1 / (s - Math.min(...values));
+  const meanGap = theta => values.reduce((sum, x, i) => sum + pdf[i] * (x - s) / (1 + theta * (x - s)), 0);
+  let lo = lo0, hi = hi0;
+  for (let k = 0; k < 200; k++) {
+    const mid = (lo + hi) / 2;
+    if (meanGap(mid) > 0) lo = mid; else hi = mid;
+  }
+  const theta = (lo + hi) / 2;
+  return values.map((x, i) => pdf[i] / (1 + theta * (x - s)));
+}
+
+// The log-likelihood ratio of "A is ELO1 stronger than B" (H1) against "ELO0 stronger"
+// (H0), on the logistic Elo scale, from pentanomial counts: the generalised SPRT, with each
+// hypothesis's most likely distribution of pair scores (a pair's points over 2) whose mean
+// is the score its Elo difference expects, N sum p_i log(p1_i / p0_i) over the observed
+// shares p_i of the N pairs.
+export function sprtLlr(counts, elo0, elo1) {
+  const n = counts.map(c => (c > 0 ? c : REGULARIZATION));
+  const pairs = n.reduce((a, b) => a + b, 0);
+  const values = n.map((_, i) => i / (n.length - 1));
+  const pdf = n.map(c => c / pairs);
+  const p0 = nearestWithMean(values, pdf, expected(elo0));
+  const p1 = nearestWithMean(values, pdf, expected(elo1));
+  return pairs * pdf.reduce((sum, p, i) => sum + p * Math.log(p1[i] / p0[i]), 0);
+}
+
+// Wald's bounds for error rates alpha (accepting H1 when H0 holds) and beta: below the
+// lower H0 is accepted, above the upper H1.
+export function sprtBounds(alpha = 0.05, beta = 0.05) {
+  return { lower: Math.log(beta / (1 - alpha)), upper: Math.log((1 - beta) / alpha) };
+}

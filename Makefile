@@ -1,0 +1,213 @@
+# quenfel without CMake: GNU make and a C++20 compiler (g++ 12 or clang++ 14 and later, or
+# MinGW-w64 for Windows programs).
+#
+#   make -j                              quenfel32 and quenfel64, here
+#   make -j EXE=NAME [CXX=COMPILER]      one program, left here as NAME (NAME.exe for Windows):
+#                                        quenfel32 when NAME starts with "quenfel32", else
+#                                        quenfel64, unless PROGRAM=quenfel32|quenfel64 says
+#   make -j pgo [EXE=NAME]               the same with profile-guided optimisation
+#   make clean                           removes what this Makefile made
+#
+# The flags are the CMake Release build's, so both builds search alike and bench alike (the
+# counts are in bench/signature.txt). CXXFLAGS, CPPFLAGS and LDFLAGS given here are added
+# after them.
+
+# ---------------------------------------------------------------------------------------
+# The folders each program is built from, as in CMakeLists.txt: every .cpp in them, except
+# the entry points (main32.cpp, main64.cpp), found by name anywhere under src/. The objects
+# are linked in CMake's order (entry point, shell, board, search, eval), so that both builds
+# give the same program.
+SHELL_DIRS := src/shell
+MAILBOX_DIRS := src/mailbox src/mailbox/board src/mailbox/movegen src/mailbox/eval
+BITBOARD_DIRS := src/bitboard src/bitboard/board src/bitboard/movegen src/bitboard/eval
+SEARCH_DIRS := src/search
+EVAL_DIRS := src/eval src/core
+INCLUDE_DIRS := src
+SIGNATURE := bench/signature.txt
+OBJ_ROOT := build-make
+
+DIRS_quenfel32 := $(SHELL_DIRS) $(MAILBOX_DIRS) $(SEARCH_DIRS) $(EVAL_DIRS)
+DIRS_quenfel64 := $(SHELL_DIRS) $(BITBOARD_DIRS) $(SEARCH_DIRS) $(EVAL_DIRS)
+SIGNATURE_quenfel32 := mailbox
+SIGNATURE_quenfel64 := bitboard
+PROGRAMS := quenfel32 quenfel64
+
+# ---------------------------------------------------------------------------------------
+# The compiler: g++ or clang++ (by what it says it is), and whether it makes Windows programs.
+CXX_VERSION := $(shell $(CXX) --version)
+CXX_TARGET := $(shell $(CXX) -dumpmachine)
+ifneq ($(findstring clang,$(CXX_VERSION)),)
+  COMPILER := clang
+else
+  COMPILER := gcc
+endif
+ifneq ($(or $(findstring mingw,$(CXX_TARGET)),$(findstring cygwin,$(CXX_TARGET)),$(findstring windows,$(CXX_TARGET))),)
+  WINDOWS := 1
+  SUFFIX := .exe
+else
+  WINDOWS :=
+  SUFFIX :=
+endif
+
+OPT_FLAGS := -O3 -DNDEBUG
+WARN_FLAGS := -Wall -Wextra -Wno-unused-parameter
+# Link-time optimisation as the CMake build has it: full LTO for clang (its ThinLTO drops the
+# chooser of the popcnt clones), none with MinGW-w64, whose linker warns about every inline
+# variable under it.
+ifeq ($(WINDOWS),1)
+  LTO_FLAGS :=
+else ifeq ($(COMPILER),clang)
+  LTO_FLAGS := -flto=full
+else
+  LTO_FLAGS := -flto=auto -fno-fat-lto-objects
+endif
+# Windows programs carry the C++ runtime and the thread library, so they need no MinGW DLLs,
+# and no symbols.
+ifeq ($(WINDOWS),1)
+  LINK_FLAGS := -static -s
+else
+  LINK_FLAGS :=
+endif
+
+# ---------------------------------------------------------------------------------------
+# What to build: PROGRAM, else chosen by EXE's name.
+ifneq ($(EXE),)
+  PROGRAM ?= $(if $(filter quenfel32%,$(notdir $(EXE))),quenfel32,quenfel64)
+  ifeq ($(filter $(PROGRAM),$(PROGRAMS)),)
+    $(error PROGRAM must be quenfel32 or quenfel64, not '$(PROGRAM)')
+  endif
+  # NAME.exe for a Windows program (NAME as it is when it ends in .exe already).
+  OUTPUTS := $(if $(SUFFIX),$(EXE:.exe=).exe,$(EXE))
+  OUTPUT_PROGRAM_$(OUTPUTS) := $(PROGRAM)
+  BUILT := $(PROGRAM)
+else ifneq ($(PROGRAM),)
+  ifeq ($(filter $(PROGRAM),$(PROGRAMS)),)
+    $(error PROGRAM must be quenfel32 or quenfel64, not '$(PROGRAM)')
+  endif
+  OUTPUTS := $(PROGRAM)$(SUFFIX)
+  OUTPUT_PROGRAM_$(OUTPUTS) := $(PROGRAM)
+  BUILT := $(PROGRAM)
+else
+  OUTPUTS := $(addsuffix $(SUFFIX),$(PROGRAMS))
+  $(foreach p,$(PROGRAMS),$(eval OUTPUT_PROGRAM_$(p)$(SUFFIX) := $(p)))
+  BUILT := $(PROGRAMS)
+endif
+
+# ---------------------------------------------------------------------------------------
+# Sources. rwildcard DIR,PATTERN: the files under DIR (at any depth) whose names match.
+rwildcard = $(foreach d,$(wildcard $(1:=/*)),$(call rwildcard,$(d),$(2)) $(filter $(subst *,%,$(2)),$(d)))
+ENTRY_quenfel32 := $(strip $(call rwildcard,src,*/main32.cpp))
+ENTRY_quenfel64 := $(strip $(call rwildcard,src,*/main64.cpp))
+ENTRIES := $(foreach p,$(PROGRAMS),$(ENTRY_$(p)))
+sources_of = $(ENTRY_$(1)) $(filter-out $(ENTRIES),$(foreach d,$(DIRS_$(1)),$(sort $(wildcard $(d)/*.cpp))))
+$(foreach p,$(PROGRAMS),$(if $(filter 1,$(words $(ENTRY_$(p)))),,$(error expected one $(p:quenfel%=main%).cpp under src/, found '$(ENTRY_$(p))')))
+
+# Build modes: release (default), pgo-generate (instrumented) and pgo-use. The objects of each
+# compiler and mode go to a folder of their own under OBJ_ROOT; the profile-guided ones to
+# one per program, as each program's run trains its own objects.
+MODE ?= release
+CXX_TAG := $(subst /,_,$(subst $() ,_,$(strip $(CXX))))
+ifeq ($(MODE),release)
+  OBJ_DIR = $(OBJ_ROOT)/$(CXX_TAG)
+  MODE_FLAGS :=
+else
+  ifeq ($(filter $(MODE),pgo-generate pgo-use),)
+    $(error MODE must be release, pgo-generate or pgo-use, not '$(MODE)')
+  endif
+  ifneq ($(words $(BUILT)),1)
+    $(error MODE=$(MODE) builds one program: give PROGRAM or EXE)
+  endif
+  OBJ_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(BUILT)
+  PROFILE_DIR = $(abspath $(OBJ_DIR))/profile
+  ifeq ($(COMPILER),clang)
+    ifeq ($(MODE),pgo-generate)
+      MODE_FLAGS = -fprofile-instr-generate
+    else
+      MODE_FLAGS = -fprofile-instr-use=$(PROFILE_DIR)/merged.profdata -Wno-profile-instr-unprofiled
+    endif
+  else
+    # The counts land beside each object; -fprofile-correction tolerates what a helper
+    # thread's racing updates leave in them.
+    ifeq ($(MODE),pgo-generate)
+      MODE_FLAGS = -fprofile-generate
+    else
+      MODE_FLAGS = -fprofile-use -fprofile-correction -Wno-missing-profile
+    endif
+  endif
+endif
+
+ALL_CXXFLAGS = $(OPT_FLAGS) $(LTO_FLAGS) $(MODE_FLAGS) $(WARN_FLAGS) -std=c++20 $(CXXFLAGS)
+ALL_CPPFLAGS = $(addprefix -I,$(INCLUDE_DIRS)) $(CPPFLAGS)
+ALL_LDFLAGS = $(OPT_FLAGS) $(LTO_FLAGS) $(MODE_FLAGS) $(LINK_FLAGS) -pthread $(CXXFLAGS) $(LDFLAGS)
+
+objects_of = $(patsubst %.cpp,$(OBJ_DIR)/%.o,$(call sources_of,$(1)))
+
+# The compiler and flags an object folder was built with: when they change, its objects and
+# programs are built again.
+FLAGS_TEXT = $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) / $(ALL_LDFLAGS)
+FLAGS_FILE = $(OBJ_DIR)/flags.txt
+ifneq ($(shell cat $(FLAGS_FILE) 2>/dev/null),$(strip $(FLAGS_TEXT)))
+  $(shell mkdir -p $(OBJ_DIR) && echo '$(strip $(FLAGS_TEXT))' > $(FLAGS_FILE))
+endif
+
+# ---------------------------------------------------------------------------------------
+.PHONY: all pgo clean
+.DEFAULT_GOAL := all
+.SUFFIXES:
+.DELETE_ON_ERROR:
+
+all: $(OUTPUTS)
+
+# Each output is linked from the objects of its program, and its name kept for make clean.
+define link_rule
+$(1): $$(call objects_of,$(2)) $$(FLAGS_FILE)
+	+$$(CXX) $$(ALL_LDFLAGS) $$(filter %.o,$$^) -o $$@
+	@grep -qxF '$$@' $(OBJ_ROOT)/made.txt 2>/dev/null || echo '$$@' >> $(OBJ_ROOT)/made.txt
+endef
+$(foreach o,$(OUTPUTS),$(eval $(call link_rule,$(o),$(OUTPUT_PROGRAM_$(o)))))
+
+$(OBJ_DIR)/%.o: %.cpp $(FLAGS_FILE)
+	@mkdir -p $(@D)
+	$(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) -MMD -MP -c $< -o $@
+
+-include $(foreach p,$(BUILT),$(patsubst %.o,%.d,$(call objects_of,$(p))))
+
+# ---------------------------------------------------------------------------------------
+# Profile-guided optimisation, per program: an instrumented build, a training run (the bench,
+# then a search over the UCI protocol), the build with the profile, and the bench count
+# checked against the signature.
+PGO_TRAIN_UCI := uci\nisready\nposition fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10\ngo depth 11\n
+LLVM_PROFDATA ?= $(shell $(CXX) -print-prog-name=llvm-profdata)
+
+pgo:
+	@$(foreach o,$(OUTPUTS),$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(o) PROGRAM=$(OUTPUT_PROGRAM_$(o)) EXE= && ) true
+
+# One program: PGO_OUTPUT from PROGRAM, trained in PGO_DIR.
+PGO_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(PROGRAM)
+PGO_INSTRUMENTED = $(PGO_DIR)/$(PROGRAM)-instrumented$(SUFFIX)
+.PHONY: pgo-one
+pgo-one:
+	rm -rf $(PGO_DIR)
+	$(MAKE) --no-print-directory MODE=pgo-generate PROGRAM=$(PROGRAM) EXE=$(PGO_INSTRUMENTED)
+	mkdir -p $(PGO_DIR)/profile
+	cd $(PGO_DIR)/profile && \
+	  LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) bench > /dev/null && \
+	  printf '$(PGO_TRAIN_UCI)' | LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) > /dev/null
+ifeq ($(COMPILER),clang)
+	$(LLVM_PROFDATA) merge -o $(PGO_DIR)/profile/merged.profdata $(PGO_DIR)/profile/*.profraw
+else
+	find $(PGO_DIR) -name '*.o' -delete
+endif
+	$(MAKE) --no-print-directory MODE=pgo-use PROGRAM=$(PROGRAM) EXE=$(PGO_OUTPUT)
+	@nodes=$$(./$(PGO_OUTPUT) bench 2>&1 | tail -n 1 | cut -d' ' -f1); \
+	 expected=$$(sed -n 's/^$(SIGNATURE_$(PROGRAM)) \([0-9]*\)$$/\1/p' $(SIGNATURE)); \
+	 if [ "$$nodes" = "$$expected" ]; then echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, as $(SIGNATURE) records"; \
+	 else echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, expected $$expected ($(SIGNATURE))" >&2; exit 1; fi
+
+# ---------------------------------------------------------------------------------------
+# The object folders and every program this Makefile linked (made.txt lists them), and the
+# programs' own names and EXE's in any case.
+clean:
+	@if [ -f $(OBJ_ROOT)/made.txt ]; then rm -f $$(cat $(OBJ_ROOT)/made.txt); fi
+	rm -rf $(OBJ_ROOT)
+	rm -f $(sort $(foreach p,$(PROGRAMS),$(p) $(p).exe) $(OUTPUTS))
