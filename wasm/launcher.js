@@ -16,6 +16,7 @@
   // The one-thread form, which the threaded one hands over to where there is no shared
   // memory; empty in the one-thread form itself.
   const single = '@QUENFEL_WASM_SINGLE@';
+  const threads = @QUENFEL_WASM_THREADS_JS@;
   const isNode = typeof process == 'object' && typeof process.versions == 'object' &&
                  typeof process.versions.node == 'string';
 
@@ -27,7 +28,10 @@
     let ready = false, ended = false, endSent = false, exited = false, retry = null;
     const config = Object.assign({
       arguments: args,
-      noInitialRun: false,
+      // Without threads main() is called here (runMain), so that its end is seen after the
+      // waits that unwound it: emscripten 3.1.6 ends the program only when main() returns
+      // without having waited.
+      noInitialRun: !threads,
       // The engine's bytes, one by one, turned into lines here.
       stdout: lineSink(io.write),
       stderr: lineSink(io.error),
@@ -35,8 +39,21 @@
       // for a wait (quit without onExit): emscripten's own way then is to throw.
       onExit: status => { exited = true; io.exit(status); },
       quit: (status, toThrow) => { if (!exited) throw toThrow; },
-      onRuntimeInitialized: () => { ready = true; pump(); },
+      onRuntimeInitialized: () => { ready = true; pump(); if (!threads) runMain(); },
     }, extra);
+    function runMain() {
+      const encoder = new TextEncoder();
+      const words = ['./this.program', ...args].map(a => {
+        const bytes = encoder.encode(a + '\0');
+        const at = config._malloc(bytes.length);
+        config.writeArrayToMemory(bytes, at);
+        return at;
+      });
+      const argv = config._malloc(4 * (words.length + 1));
+      config.writeArrayToMemory(new Uint8Array(new Uint32Array([...words, 0]).buffer), argv);
+      Promise.resolve(config.ccall('main', 'number', ['number', 'number'], [words.length, argv], { async: true }))
+        .then(status => { if (!exited) config._exit(status); });
+    }
     function lineSink(emit) {
       let line = new Uint8Array(256), length = 0;
       return code => {

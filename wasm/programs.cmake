@@ -11,21 +11,24 @@
 set(wasm_common
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=2147483648
   -sEXIT_RUNTIME=1 -sMODULARIZE=1 -sENVIRONMENT=web,worker,node
-  -sEXPORTED_RUNTIME_METHODS=[writeArrayToMemory])
+)
 if(QUENFEL_WASM_THREADS)
   # main() runs on a thread of its own, so that it and the input's reader thread may block
   # while the JavaScript thread that started them stays free for the input and the output.
   # Its pool holds a worker for each thread the engine starts (main, reader, three helpers);
   # each thread has the 8 MB stack of a native Linux thread.
   set(wasm_form -pthread -sPROXY_TO_PTHREAD=1 -sPTHREAD_POOL_SIZE=5
-      -sTOTAL_STACK=8388608 -sDEFAULT_PTHREAD_STACK_SIZE=8388608)
+      -sTOTAL_STACK=8388608 -sDEFAULT_PTHREAD_STACK_SIZE=8388608 -sEXPORTED_RUNTIME_METHODS=[writeArrayToMemory])
+  set(QUENFEL_WASM_THREADS_JS true)
   set(wasm_suffix "")
   set(wasm_factory_suffix _threads)
 else()
   # One thread: the search lets the input in by unwinding to the event loop now and then
   # (ASYNCIFY, at the poll of the input, rate-limited by the clock: shell/rawio.cpp).
+  set(QUENFEL_WASM_THREADS_JS false)
   set(wasm_form -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=[quenfel_yield,quenfel_wait_input]"
       -sASYNCIFY_STACK_SIZE=1048576 -sTOTAL_STACK=8388608)
+  list(APPEND wasm_form -sEXPORTED_RUNTIME_METHODS=[writeArrayToMemory,ccall] -sEXPORTED_FUNCTIONS=[_main,_malloc,_exit])
   set(wasm_suffix -single)
   set(wasm_factory_suffix _single)
 endif()
