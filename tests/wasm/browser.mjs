@@ -4,8 +4,8 @@
 // build-wasm/ twice: under /isolated/ with the headers that make a page cross-origin isolated
 // (threads), under /plain/ without them (the one-thread form). For each program and each
 // kind of page: the uci answer line for line, a go depth 10 with its lines and its bestmove,
-// isready and stop during go infinite, and Threads 2 (searched with two threads where
-// isolated, refused with an info string where not).
+// isready and stop during go infinite, Threads 2 (searched with two threads where isolated,
+// refused with an info string where not), the largest table, and quit.
 //
 //   node browser.mjs [--dir build-wasm] [--chromium /usr/bin/chromium]
 //
@@ -192,6 +192,13 @@ async function engineInPage(name, kind) {
     check(`${label}: with Threads 2 it searches the one-thread tree (nodes ${nodes})`,
           two !== null && nodes === one, `nodes ${nodes}, one thread ${one}`);
   }
+  // The largest table: the page's memory grows to it.
+  from = await count();
+  await send('setoption name Hash value 512');
+  await send('go depth 8');
+  const big = await waitFor(from, '^bestmove ', 60000);
+  check(`${label}: searches with Hash 512`, big !== null && !big.some(l => l.includes('no memory')),
+        JSON.stringify((big || []).filter(l => l.startsWith('info string')).concat((big || []).slice(-1))));
   from = await count();
   await send('quit');
   await new Promise(r => setTimeout(r, 300));
