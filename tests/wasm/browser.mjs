@@ -15,6 +15,7 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { uciBanner } from '../cross/banner.mjs';
 
 const argv = process.argv.slice(2);
 const opt = { dir: 'build-wasm', chromium: '/usr/bin/chromium' };
@@ -95,18 +96,6 @@ function pageScript() {
   });
 }
 
-function banner(name) {
-  const lines = [`id name ${name}`, 'id author Kestamund',
-    'option name Hash type spin default 16 min 16 max 512',
-    'option name Threads type spin default 1 min 1 max 4'];
-  if (name === 'quenfel32') lines.push('option name MultiPV type spin default 1 min 1 max 8');
-  lines.push('option name Ponder type check default true', 'option name UCI_Chess960 type check default false',
-             'option name Move Overhead type spin default 0 min 0 max 5000', 'option name Clear Hash type button',
-             'option name UCI_LimitStrength type check default false',
-             'option name UCI_Elo type spin default 1350 min 1350 max 2100',
-             'option name UCI_ShowWDL type check default false', 'uciok');
-  return lines;
-}
 
 // The node count of a search's last scored line.
 const lastNodes = lines => {
@@ -134,7 +123,7 @@ async function engineInPage(name, kind) {
   await send('uci');
   const answer = await waitFor(0, '^uciok$', 30000);
   check(`${label}: the worker answers uci line for line as the native program`,
-        JSON.stringify(answer) === JSON.stringify(banner(name)), JSON.stringify(answer));
+        JSON.stringify(answer) === JSON.stringify(uciBanner(name)), JSON.stringify(answer));
 
   // One thread: the same tree as every build searches.
   await send('position startpos moves e2e4');
