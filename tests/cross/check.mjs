@@ -9,7 +9,9 @@
 //
 // With --tool none (the WebAssembly build, which has no quenfel-tool) the bench signatures
 // come from `quenfel32 bench` (mailbox) and `quenfel64 bench` (bitboard), and the perft
-// counts from `go perft` of the same programs.
+// counts from `go perft` of the same programs; with --small-memory-run CMD (e.g. "node
+// --wasm-max-mem-pages=8192": a memory of 512 MB at most) it also checks that a table that
+// memory cannot hold is refused with an info string while the old one stays.
 //
 // Prints one line per check and ends with "N passed, N failed"; exit status 0 when all passed.
 import { spawn, spawnSync } from 'node:child_process';
@@ -38,8 +40,9 @@ function check(name, ok, detail = '') {
 // The engine through Node's pipes (socket pairs: under Wine the program sees a socket).
 
 class Engine {
-  constructor(name) {
-    const [cmd, ...args] = command(name);
+  // run: another command line to run it with than --run.
+  constructor(name, run) {
+    const [cmd, ...args] = run ? [...run.split(' ').filter(Boolean), program(name)] : command(name);
     this.proc = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
     this.raw = '';
     this.buf = '';
@@ -287,6 +290,23 @@ async function duringSearch(name) {
   }
 }
 
+// A table the memory cannot hold, with the old one beside it: refused, the old one kept.
+async function refusedTable(name) {
+  const e = new Engine(name, opt['small-memory-run']);
+  e.send('setoption name Hash value 256');
+  e.send('isready');
+  const first = await e.wait(l => l === 'readyok', 20000);
+  e.send('setoption name Hash value 512');
+  e.send('go depth 8');
+  const best = await e.wait(l => l.startsWith('bestmove'), 30000);
+  await e.close();
+  const info = e.raw.split('\n').filter(l => l.startsWith('info string'));
+  check(`${name}: with a memory of 512 MB, Hash 512 beside Hash 256 is refused and the search goes on`,
+        first !== null && best !== null && info.length === 1 &&
+        info[0] === 'info string no memory for a 512 MB hash table, the table stays at 256 MB',
+        `bestmove ${best}, ${JSON.stringify(info)}`);
+}
+
 // ------------------------------------------------------------------------------------------
 
 const started = Date.now();
@@ -294,6 +314,7 @@ const started = Date.now();
 for (const name of ['quenfel32', 'quenfel64']) {
   await uciAnswer(name);
   await duringSearch(name);
+  if (opt['small-memory-run']) await refusedTable(name);
 }
 await benchSignatures();
 await perft();
