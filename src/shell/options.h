@@ -31,6 +31,7 @@ enum class OptionEffect {
   NONE,
   NEW_TABLE,  // the table is allocated anew at the size (the value is kept only if it can be)
   NEW_GAME,   // a button: empties what ucinewgame empties
+  THREAD_COUNT,  // says so when the system runs fewer threads than that
 };
 
 struct UciOption {
@@ -60,7 +61,7 @@ inline constexpr UciOption OPTIONS[] = {
      .max = TransTable::MAX_MB, .spin = &Options::hash_size, .effect = OptionEffect::NEW_TABLE},
     // the main thread and its helpers
     {.name = "Threads", .type = OptionType::SPIN, .default_value = 1, .min = 1, .max = MAX_THREADS,
-     .spin = &Options::thread_count},
+     .spin = &Options::thread_count, .effect = OptionEffect::THREAD_COUNT},
     // lines searched and reported
     {.name = "MultiPV", .type = OptionType::SPIN, .default_value = 1, .min = 1, .max = MAX_LINES,
      .spin = &Options::multipv_count, .offered_if = &Dialect::multipv},

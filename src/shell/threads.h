@@ -24,6 +24,7 @@
 #include "search/context.h"
 #include "search/start.h"
 #include "shell/options.h"
+#include "shell/rawio.h"
 #include "shell/signal.h"
 
 namespace quenfel {
@@ -141,7 +142,7 @@ template <class B> void join_search(SearchShared<B>& shared, typename HelperPool
 // the helpers before it; the engine then searches with fewer threads.
 template <class B> void create_helper_threads(SearchShared<B>& shared) {
   HelperPool<B>* pool = static_cast<HelperPool<B>*>(shared.threads);
-  if (pool == nullptr || pool->started > 0) return;
+  if (pool == nullptr || pool->started > 0 || !SYSTEM_THREADS) return;
   pool->shared = &shared;
   pool->published = std::make_unique<typename B::Position>();
   set_start_position(*pool->published);

@@ -127,6 +127,15 @@ template <class B> void resize_hash(Engine<B>& e, int hash_mb) {
 
 template <class B> void new_game(Engine<B>& e);
 
+// Fewer threads than Threads asks for: the system refused some (or, in the one-thread
+// WebAssembly build, has none beside the main one).
+template <class B> void say_threads_that_run(Engine<B>& e) {
+  const int running = e.pool.started + 1;
+  if (e.options.thread_count <= running) return;
+  std::fprintf(e.out, "info string Threads %d asked, but only %d thread%s can run here: the search uses %d\n",
+               e.options.thread_count, running, running == 1 ? "" : "s", running);
+}
+
 // Option names and the values true and false are matched without regard to case.
 inline bool same_text(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -163,6 +172,7 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
         resize_hash(e, o.clamp(*v));
       } else {
         e.options.*o.spin = o.clamp(*v);
+        if (o.effect == OptionEffect::THREAD_COUNT) say_threads_that_run(e);
       }
     } else if (same_text(value, "true") || same_text(value, "false")) {
       e.options.*o.check = same_text(value, "true");

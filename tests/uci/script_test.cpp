@@ -284,8 +284,9 @@ TEST(Scripts, NoTwoMovesShareAText) {
           if (l.find(": ") != std::string::npos && !starts_with(l, "Nodes")) texts.push_back(l.substr(0, l.find(':')));
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(std::adjacent_find(texts.begin(), texts.end()), texts.end()) << program << " " << c.fen << " " << on;
-        if (on == std::string("false"))
+        if (on == std::string("false")) {
           EXPECT_TRUE(std::binary_search(texts.begin(), texts.end(), c.castling_off)) << program << " " << c.fen;
+        }
         e.sync();
       }
     }
