@@ -203,13 +203,11 @@ export function gameFromPgn(text) {
   const start = startingPosition(parsed.headers);
   if (start.isErr) return { error: `The PGN's start position: ${start.error.message}` };
   const game = new Game(fenOf(start.value), chess960 || needsChess960(start.value));
-  let ply = 0;
   for (const node of parsed.moves.mainline()) {
     const pos = game.position();
     const move = parseSan(pos, node.san);
-    if (!move) return { error: `Move ${Math.floor(ply / 2) + pos.fullmoves}${pos.turn === 'white' ? '.' : '...'} ${node.san} is not legal.`, game };
+    if (!move) return { error: `Move ${pos.fullmoves}${pos.turn === 'white' ? '.' : '...'} ${node.san} is not legal.`, game };
     game.play(move);
-    ply++;
   }
   return { game, headers: parsed.headers };
 }
