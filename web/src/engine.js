@@ -15,7 +15,7 @@ export class Engine {
     this.onLine = onLine;
     this.onError = onError;
     this.options = new Map(); // name -> option from the uci answer
-    this.values = new Map(); // name -> value the engine holds
+    this.values = new Map(); // name -> value sent to the engine
     this.wanted = new Map(); // name -> value for the next search
     this.waiters = []; // { test(line), resolve }
     this.search = null; // { onInfo, resolve, stopped }
@@ -67,7 +67,6 @@ export class Engine {
       const option = parseOption(line);
       if (option) {
         this.options.set(option.name, option);
-        if ('default' in option) this.values.set(option.name, option.default);
       }
     }
     this.name = (lines.find(l => l.startsWith('id name ')) || '').slice(8) || this.program;

@@ -419,8 +419,9 @@ function drawPlayers() {
     let clock = '';
     if (state.mode === 'play' && state.play.started) {
       const p = state.play;
-      name = color === p.player ? `You (${COLOR_NAME[color]})` : `${engineName()} (${COLOR_NAME[color]})`;
+      name = `${COLOR_NAME[color]}: ${color === p.player ? 'You' : engineName()}`;
       clock = p.tc.kind === 'clock' ? clockText(remaining(color)) : `${p.tc.ms / 1000} s a move`;
+      box.classList.toggle('per-move', p.tc.kind === 'move');
       box.classList.toggle('running', p.running === color && !p.paused);
       box.classList.toggle('low', p.tc.kind === 'clock' && remaining(color) < 10000);
     } else box.classList.remove('running', 'low');
