@@ -2,8 +2,9 @@
 # Builds quenfel and runs every test, stage by stage: the Release suite (slow perft included),
 # the complete games under the arbiters, the xboard test through polyglot, the suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded and pipe-driven tests
-# under ThreadSanitizer, the Windows and aarch64 builds under Wine and qemu-user
-# (tests/cross/run.sh), and the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
+# under ThreadSanitizer, the Windows and aarch64 builds under Wine and qemu-user and the
+# WebAssembly build under Node.js and in headless Chromium (tests/cross/run.sh), and the
+# libFuzzer targets for a bounded time (fuzz/run.sh; clang).
 #
 # Every stage runs even when one before it failed (a stage that needs another's build fails
 # at once when that build failed). At the end one line per stage says whether it passed,
@@ -241,12 +242,12 @@ tsan() {
 # The cross-built programs (tests/cross/run.sh names the tools it misses), playing games
 # against the native Release build.
 cross() {
-  after release || return 1
+  after release && arbiters || return 1
   local log rc=0
   log=$(mktemp)
   tests/cross/run.sh --native build "$@" 2>&1 | tee "$log" || rc=$?
   local checks games
-  checks=$(awk '/^checks took/ { getline; print; exit }' "$log")
+  checks=$(awk '/^(browser )?checks took/ { getline; printf "%s%s", (n++ ? ", " : ""), $0 }' "$log")
   games=$(grep -E '^games [0-9]+ ' "$log" | awk '{ g += $2 } END { print g + 0 }')
   [ -z "$checks" ] || note "checks: $checks"
   (( games == 0 )) || note "games: $games played, $(grep -cE '^game [0-9]+: .*FAULTS' "$log") with faults"
@@ -277,5 +278,6 @@ stage asan asan
 stage tsan tsan
 stage windows cross windows
 stage aarch64 cross aarch64
+stage wasm cross wasm
 stage fuzz fuzz
 summary

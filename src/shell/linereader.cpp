@@ -131,6 +131,12 @@ LineReader::Read LineReader::next_line(std::string_view& line, std::uint64_t& dr
   return Read::LINE;
 }
 
+bool LineReader::line_buffered() const {
+  if (end_reported_ || eof_) return true;
+  // A line too long is counted away up to its newline: that too is read without a wait.
+  return std::memchr(buffer_.data() + begin_, '\n', end_ - begin_) != nullptr;
+}
+
 bool LineReader::read_command(std::vector<std::string_view>& tokens) {
   std::string_view line;
   std::uint64_t dropped = 0;
@@ -159,7 +165,9 @@ struct InputQueue::Shared {
     std::uint64_t dropped_length = 0;
   };
 
-  Shared(int fd, bool owns_fd) : reader(fd, owns_fd) { reader.set_waker(&waker); }
+  Shared(int fd, bool owns_fd) : fd(fd), reader(fd, owns_fd) { reader.set_waker(&waker); }
+
+  int fd;
 
   ReadWaker waker;    // ends the reader thread's wait in a read, where the system can
   LineReader reader;  // the reader thread's (closes the descriptor when the last owner goes)
@@ -212,6 +220,7 @@ void read_lines(const std::shared_ptr<InputQueue::Shared>& s) {
 
 InputQueue::InputQueue(int fd, bool owns_fd, std::FILE* notices)
     : shared_(std::make_shared<Shared>(fd, owns_fd)), notices_(notices) {
+  if (!SYSTEM_THREADS) return;  // read when asked for
   try {
     thread_ = std::thread([s = shared_] { read_lines(s); });
   } catch (const std::system_error&) {
@@ -236,7 +245,13 @@ InputQueue::~InputQueue() {
 }
 
 bool InputQueue::input_waiting() {
-  return !end_reported_ && thread_.joinable() && shared_->waiting.load(std::memory_order_acquire);
+  if (end_reported_) return false;
+  if (!SYSTEM_THREADS) {
+    let_input_in();
+    const LineReader& reader = shared_->reader;
+    return reader.line_buffered() || !read_would_wait(shared_->fd);
+  }
+  return thread_.joinable() && shared_->waiting.load(std::memory_order_acquire);
 }
 
 bool InputQueue::read_command(std::vector<std::string_view>& tokens) {

@@ -61,6 +61,8 @@ class LineReader final : public CommandInput {
   bool read_command(std::vector<std::string_view>& tokens) override;
 
   bool at_end() const { return end_reported_; }
+  // next_line returns without reading more: a whole line, or the end, is in the buffer.
+  bool line_buffered() const;
 
   // A waker that ends the reader's waits (it then meets the end of the input).
   void set_waker(const ReadWaker* waker) { waker_ = waker; }
@@ -88,9 +90,13 @@ class LineReader final : public CommandInput {
 // thread stops reading, and the writer waits as it would on a full pipe.
 //
 // At exit the thread is usually waiting in a read (the GUI keeps its end of the pipe open
-// after quit). Where the system can end that wait (POSIX), the queue's destructor ends it
-// and joins the thread; elsewhere (Windows) the thread is left to the end of the process,
-// and what it uses lives as long as it does.
+// after quit). Where the system can end that wait (POSIX, WebAssembly), the queue's
+// destructor ends it and joins the thread; elsewhere (Windows) the thread is left to the end
+// of the process, and what it uses lives as long as it does.
+//
+// Without threads (the one-thread WebAssembly build) the lines are read when asked for, and
+// input_waiting looks whether a whole line has come, letting the event loop run first now
+// and then (let_input_in), so that a search sees stop, ponderhit, isready and quit.
 class InputQueue final : public CommandInput {
  public:
   // Starts reading fd at once; the thread closes fd at its end when owns_fd is set.

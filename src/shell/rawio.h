@@ -2,10 +2,26 @@
 // operating systems: open a file for reading, read what a descriptor has (blocking), end such
 // a wait from another thread where the system allows it, close. Everything above it (lines,
 // the queue of standard input) is the same on every platform.
+//
+// In WebAssembly standard input is no descriptor: the JavaScript around the program (Node.js's
+// standard input, or a Web Worker's messages) hands its bytes to a queue here, and read_some
+// on descriptor 0 takes them from it. The threaded build waits for them on a condition
+// variable; the one-thread build (a page without shared memory) has no thread to wait on, so
+// there the engine unwinds to the event loop to wait, and lets it run now and then while it
+// searches (let_input_in).
 #pragma once
+#include <atomic>
 #include <cstddef>
 
 namespace quenfel::shell {
+
+// Whether the system can run threads beside the main one: not in the one-thread WebAssembly
+// build, where the engine searches alone and reads its input on its own thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool SYSTEM_THREADS = false;
+#else
+inline constexpr bool SYSTEM_THREADS = true;
+#endif
 
 // A descriptor for reading the named file, or -1 when it cannot be opened.
 int open_for_reading(const char* path);
@@ -13,6 +29,7 @@ int open_for_reading(const char* path);
 // Ends waits in read_some from another thread. On POSIX systems it is a pipe that read_some
 // polls beside the descriptor, so a wake before the wait ends it as well as one during it.
 // Windows has no such wait without a race: there armed() is false and wake does nothing.
+// In WebAssembly it is a flag that the wait on the input's queue looks at.
 class ReadWaker {
  public:
   ReadWaker();
@@ -20,13 +37,21 @@ class ReadWaker {
   ReadWaker(const ReadWaker&) = delete;
   ReadWaker& operator=(const ReadWaker&) = delete;
 
-  bool armed() const { return fds_[0] >= 0; }
   // Every wait of read_some with this waker, now and later, returns 0 at once.
   void wake();
+#if defined(__EMSCRIPTEN__)
+  bool armed() const { return true; }
+  bool woken() const { return woken_.load(std::memory_order_acquire); }
+
+ private:
+  std::atomic<bool> woken_{false};
+#else
+  bool armed() const { return fds_[0] >= 0; }
   int wait_fd() const { return fds_[0]; }
 
  private:
   int fds_[2] = {-1, -1};
+#endif
 };
 
 // Reads up to size bytes from fd, waiting until at least one is there. Returns the number
@@ -35,6 +60,14 @@ class ReadWaker {
 std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker* waker = nullptr);
 
 void close_descriptor(int fd);
+
+// For a build without threads (SYSTEM_THREADS false), whose reads of standard input cannot
+// wait while a search runs. read_would_wait: no whole line (no newline) and not the end of
+// the input waits on fd. let_input_in: lets the event loop run, so that input that has come
+// meanwhile reaches the queue, when a few milliseconds have passed since it last did.
+// Elsewhere the first is false and the second does nothing.
+bool read_would_wait(int fd);
+void let_input_in();
 
 // Standard output written byte for byte, so that every platform writes the same lines (a
 // newline alone ends each), to pipes and files; a Windows console keeps the C library's

@@ -23,6 +23,7 @@
 
 #include "search/context.h"
 #include "search/start.h"
+#include "shell/rawio.h"
 #include "shell/signal.h"
 
 namespace quenfel {
@@ -135,7 +136,7 @@ template <class B> void join_search(SearchShared<B>& shared, typename HelperPool
 // the helpers before it; the engine then searches with fewer threads.
 template <class B> void create_helper_threads(SearchShared<B>& shared) {
   HelperPool<B>* pool = shared.pool;
-  if (pool == nullptr || pool->started > 0) return;
+  if (pool == nullptr || pool->started > 0 || !SYSTEM_THREADS) return;
   pool->shared = &shared;
   shared.start_helpers = &start_helpers<B>;
   shared.join_late_helpers = &join_late_helpers<B>;

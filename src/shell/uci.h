@@ -145,6 +145,14 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
     resize_hash(e, HASH_OPTION.clamp(parse_number(value)));
   } else if (name == THREADS_OPTION.name) {
     e.options.thread_count = THREADS_OPTION.clamp(parse_number(value));
+    // Fewer threads than asked for: the system refused some (or, in the one-thread
+    // WebAssembly build, has none beside the main one).
+    const int running = e.pool.started + 1;
+    if (e.options.thread_count > running) {
+      std::fprintf(e.out, "info string Threads %d asked, but only %d thread%s can run here: the search uses %d\n",
+                   e.options.thread_count, running, running == 1 ? "" : "s", running);
+      std::fflush(e.out);
+    }
   } else if (name == MOVE_OVERHEAD_OPTION.name) {
     e.options.move_overhead = MOVE_OVERHEAD_OPTION.clamp(parse_number(value));
   } else if (name == CHESS960_OPTION.name) {

@@ -7,16 +7,20 @@
 //
 //   node check.mjs --run "wine" --dir build-windows --suffix .exe --signature bench/signature.txt
 //
+// With --tool none (the WebAssembly build, which has no quenfel-tool) the bench signatures
+// come from `quenfel32 bench` (mailbox) and `quenfel64 bench` (bitboard), and the perft
+// counts from `go perft` of the same programs.
+//
 // Prints one line per check and ends with "N passed, N failed"; exit status 0 when all passed.
 import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
 const argv = process.argv.slice(2);
-const opt = { run: '', suffix: '' };
+const opt = { run: '', suffix: '', tool: 'quenfel-tool' };
 for (let i = 0; i < argv.length; i += 2) opt[argv[i].replace(/^--/, '')] = argv[i + 1];
 if (!opt.dir || !opt.signature) {
-  console.error('usage: check.mjs --run CMD --dir BUILD_DIR [--suffix .exe] --signature FILE');
+  console.error('usage: check.mjs --run CMD --dir BUILD_DIR [--suffix .exe] [--tool none] --signature FILE');
   process.exit(2);
 }
 const runner = opt.run.split(' ').filter(Boolean);
@@ -141,8 +145,11 @@ async function uciAnswer(name) {
 // ------------------------------------------------------------------------------------------
 // The tool: bench signature and perft.
 
-function runTool(args, timeoutMs) {
-  const [cmd, ...rest] = command('quenfel-tool', args);
+// The board each program plays on, for the checks without the tool.
+const PROGRAM_OF = { mailbox: 'quenfel32', bitboard: 'quenfel64' };
+
+function runTool(args, timeoutMs, name = 'quenfel-tool') {
+  const [cmd, ...rest] = command(name, args);
   return new Promise(resolve => {
     const p = spawn(cmd, rest, { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '', err = '';
@@ -161,9 +168,11 @@ async function benchSignatures() {
     if (m) expected[m[1]] = m[2];
   }
   const boards = ['mailbox', 'bitboard'];
-  const results = await Promise.all(boards.map(b => runTool(['--board', b, 'bench'], 600000)));
+  const tool = opt.tool !== 'none';
+  const results = await Promise.all(boards.map(b => tool ? runTool(['--board', b, 'bench'], 600000)
+                                                         : runTool(['bench'], 600000, PROGRAM_OF[b])));
   boards.forEach((b, i) => {
-    const m = /^nodes (\d+) nps \d+$/.exec(results[i].last || '');
+    const m = (tool ? /^nodes (\d+) nps \d+$/ : /^(\d+) nodes \d+ nps$/).exec(results[i].last || '');
     check(`bench signature of the ${b} board is ${expected[b]}`, m && m[1] === expected[b] && results[i].err === '',
           `got ${JSON.stringify(results[i].last)}${results[i].err ? ', stderr ' + results[i].err.slice(0, 200) : ''}`);
   });
@@ -178,10 +187,22 @@ const PERFT = [
   ['chess960', '1brqk1br/1pppp1pp/4np2/p7/n6P/PN4B1/1PPPPPPN/1BRQK2R b HChc - 3 6', 4, 426259, '--chess960'],
 ];
 
+// go perft through the program's UCI loop: the last line "nodes N" as the tool writes it.
+async function goPerft(name, fen, depth, chess960) {
+  const e = new Engine(name);
+  if (chess960) e.send('setoption name UCI_Chess960 value true');
+  e.send(`position fen ${fen}`);
+  e.send(`go perft ${depth}`);
+  const total = await e.wait(l => l.startsWith('Nodes searched: '), 300000);
+  await e.close();
+  return { last: total === null ? `no total, stderr ${e.stderr.slice(0, 200)}` : `nodes ${total.slice(16)}` };
+}
+
 async function perft() {
   for (const board of ['mailbox', 'bitboard']) {
-    const runs = PERFT.map(([, fen, depth, , extra]) =>
-      runTool(['--board', board, ...(extra ? [extra] : []), 'perft', String(depth), ...fen.split(' ')], 300000));
+    const runs = PERFT.map(([, fen, depth, , extra]) => opt.tool === 'none'
+      ? goPerft(PROGRAM_OF[board], fen, depth, extra === '--chess960')
+      : runTool(['--board', board, ...(extra ? [extra] : []), 'perft', String(depth), ...fen.split(' ')], 300000));
     const results = await Promise.all(runs);
     PERFT.forEach(([name, , depth, nodes], i) => {
       check(`perft ${depth} ${name} on the ${board} board is ${nodes}`, results[i].last === `nodes ${nodes}`,

@@ -6,7 +6,13 @@
 # input during a search, exit), then plays games of each program against the native build
 # under the arbiter of tests/games. A stage whose tools are missing fails and names them.
 #
-#   tests/cross/run.sh [--native BUILD_DIR] [windows] [aarch64]    (default: both; native build)
+# The wasm stage builds both programs as WebAssembly (emscripten, build-wasm: the threaded
+# form and the one-thread form), runs the same checks on both forms under Node.js (the
+# bench signatures and perft counts through the programs, as there is no tool), plays the
+# games of both forms, and runs the Web Worker in headless Chromium (tests/wasm/browser.mjs).
+#
+#   tests/cross/run.sh [--native BUILD_DIR] [windows] [aarch64] [wasm]   (default: windows
+#                                                                        aarch64; native build)
 #
 # Under Wine everything runs in a prefix of its own, build-windows/wineprefix, made on the
 # first run without a display; a later run reuses it.
@@ -18,8 +24,8 @@ targets=()
 while [ $# -gt 0 ]; do
   case $1 in
     --native) native=$2; shift 2 ;;
-    windows | aarch64) targets+=("$1"); shift ;;
-    *) echo "usage: tests/cross/run.sh [--native BUILD_DIR] [windows] [aarch64]" >&2; exit 2 ;;
+    windows | aarch64 | wasm) targets+=("$1"); shift ;;
+    *) echo "usage: tests/cross/run.sh [--native BUILD_DIR] [windows] [aarch64] [wasm]" >&2; exit 2 ;;
   esac
 done
 [ ${#targets[@]} -gt 0 ] || targets=(windows aarch64)
@@ -50,11 +56,13 @@ need() {
   return $ok
 }
 
-# Release build of the three programs in dir with the toolchain file; the log is shown on failure.
+# Release build of the three programs in dir with the toolchain file (or, for "emcmake",
+# through emscripten's configure wrapper); the log is shown on failure.
 build() {
-  local dir=$1 toolchain=$2
+  local dir=$1 toolchain=$2 configure=(cmake)
   mkdir -p "$dir"
-  if ! cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DQUENFEL_TESTS=OFF \
+  if [ "$toolchain" = emcmake ]; then configure=(emcmake cmake); else configure+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain"); fi
+  if ! "${configure[@]}" -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUENFEL_TESTS=OFF \
          -DQUENFEL_BENCH=OFF > "$dir/configure.log" 2>&1 ||
      ! cmake --build "$dir" -j"$jobs" > "$dir/build.log" 2>&1; then
     tail -n 40 "$dir/configure.log" "$dir/build.log" 2> /dev/null
@@ -122,6 +130,24 @@ stage_aarch64() {
   RUN=$run sh tests/install/check_install.sh build-aarch64 quenfel32 quenfel64 quenfel-tool || status=1
   node tests/cross/check.mjs --run "$run" --dir build-aarch64 --signature bench/signature.txt || status=1
   games "$run" "$root/build-aarch64" "" || status=1
+  return $status
+}
+
+stage_wasm() {
+  need wasm emcc emscripten emcmake emscripten node nodejs npm npm chromium chromium || return 1
+  if ! (cd tests/wasm && npm ls > /dev/null 2>&1); then
+    (cd tests/wasm && npm ci --no-audit --no-fund --loglevel=error) || { echo "FAIL wasm stage: npm ci in tests/wasm failed"; return 1; }
+  fi
+  build "$root/build-wasm" emcmake || return 1
+  local status=0 form
+  ls -l build-wasm/quenfel*.js build-wasm/quenfel*.wasm | awk '{print "     " $NF ": " $5 " bytes"}'
+  for form in .js -single.js; do
+    echo "     the form $form under Node.js"
+    node tests/cross/check.mjs --run node --dir build-wasm --suffix "$form" --tool none --signature bench/signature.txt ||
+      status=1
+    games node "$root/build-wasm" "$form" || status=1
+  done
+  node tests/wasm/browser.mjs --dir build-wasm || status=1
   return $status
 }
 
