@@ -1,10 +1,9 @@
 // Builds the page into a folder of static files (web/dist by default):
 //   index.html, app.js, app.css, sw.js and engine/ (the WebAssembly engine's files).
 //
-//   node build.mjs [--engine DIR] [--out DIR] [--mock]
+//   node build.mjs [--engine DIR] [--out DIR]
 //
-// --engine: where the WebAssembly build is (default ../build-wasm); --mock: a stand-in
-// engine from test/mock-engine.js instead.
+// --engine: where the WebAssembly build is (default ../build-wasm, see README).
 import { build } from 'esbuild';
 import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -17,7 +16,6 @@ const { values: args } = parseArgs({
   options: {
     engine: { type: 'string', default: resolve(here, '../build-wasm') },
     out: { type: 'string', default: resolve(here, 'dist') },
-    mock: { type: 'boolean', default: false },
   },
 });
 const out = resolve(args.out);
@@ -54,19 +52,7 @@ await build({
 });
 copyFileSync(join(here, 'src/index.html'), join(out, 'index.html'));
 
-if (args.mock) {
-  for (const program of ['quenfel32', 'quenfel64']) {
-    await build({
-      entryPoints: [join(here, 'test/mock-engine.js')],
-      outfile: join(engineOut, `${program}.js`),
-      bundle: true,
-      format: 'iife',
-      logLevel: 'warning',
-    });
-  }
-} else {
-  for (const file of engineFiles()) copyFileSync(file, join(engineOut, file.split('/').pop()));
-}
+for (const file of engineFiles()) copyFileSync(file, join(engineOut, file.split('/').pop()));
 
 // The service worker, with every file of the build and a version from their contents.
 const files = [];
@@ -88,7 +74,7 @@ writeFileSync(join(out, 'sw.js'), readFileSync(join(here, 'src/sw.js'), 'utf8')
 const size = file => statSync(join(out, file)).size;
 const kib = bytes => `${(bytes / 1024).toFixed(1)} KiB`;
 const group = test => files.filter(test).reduce((sum, f) => sum + size(f), 0);
-console.log(`web page built in ${relative(process.cwd(), out) || '.'}${args.mock ? ' (mock engine)' : ''}: ` +
+console.log(`web page built in ${relative(process.cwd(), out) || '.'}: ` +
   `HTML ${kib(size('index.html'))}, JS ${kib(size('app.js'))}, CSS ${kib(size('app.css'))}, ` +
   `engine JS ${kib(group(f => f.startsWith('engine/') && f.endsWith('.js')))}, ` +
   `engine wasm ${kib(group(f => f.endsWith('.wasm')))}`);
