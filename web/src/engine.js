@@ -57,8 +57,13 @@ export class Engine {
     return new Promise(resolve => this.waiters.push({ test, resolve }));
   }
 
-  // `uci` and its answer; resolves with { name, options } at `uciok`.
-  async start() {
+  // `uci` and its answer, before anything queued after it; resolves with { name, options }
+  // at `uciok`.
+  start() {
+    return this.queue(() => this.handshake());
+  }
+
+  async handshake() {
     const lines = [];
     const collect = this.waitFor(line => (lines.push(line), line === 'uciok'));
     this.send('uci');
@@ -79,7 +84,7 @@ export class Engine {
 
   // The value the next search runs with (sent before it, if the engine has the option).
   set(name, value) {
-    if (this.has(name)) this.wanted.set(name, String(value));
+    this.wanted.set(name, String(value));
   }
 
   // Runs `fn` after everything queued before it.
@@ -122,7 +127,7 @@ export class Engine {
       if (generation !== this.generation) return { stopped: true };
       let changed = false;
       for (const [name, value] of this.wanted) {
-        if (this.values.get(name) === value) continue;
+        if (!this.has(name) || this.values.get(name) === value) continue;
         this.send(`setoption name ${name} value ${value}`);
         this.values.set(name, value);
         changed = true;

@@ -512,7 +512,7 @@ function drawLines(message) {
     const score = whiteScore(info, pos.turn);
     const [w, d, l] = info.wdl ? (pos.turn === 'white' ? info.wdl : [...info.wdl].reverse()) : [null, null, null];
     row.innerHTML = `<span class="score"></span><span class="depth"></span>
-      <span class="wdl" title=""><i class="w"></i><i class="d"></i><i class="b"></i></span><span class="san"></span>`;
+      <span class="wdl"><i class="w"></i><i class="d"></i><i class="b"></i></span><span class="chances"></span><span class="san"></span>`;
     row.querySelector('.score').textContent = score.text;
     row.querySelector('.depth').textContent = `depth ${info.depth}${info.seldepth ? `/${info.seldepth}` : ''}`;
     const bar = row.querySelector('.wdl');
@@ -521,6 +521,9 @@ function drawLines(message) {
       bar.querySelector('.d').style.width = `${d / 10}%`;
       bar.querySelector('.b').style.width = `${l / 10}%`;
       bar.title = `White wins ${w / 10}%, draw ${d / 10}%, Black wins ${l / 10}%`;
+      const chances = row.querySelector('.chances');
+      chances.textContent = [w, d, l].map(x => Math.round(x / 10)).join(' · ');
+      chances.title = 'White wins · draw · Black wins, in %';
     } else bar.hidden = true;
     row.querySelector('.san').textContent = sanLine(pos, info.pv, a.game.chess960);
     rows.push(row);

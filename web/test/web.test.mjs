@@ -55,7 +55,13 @@ const fen = page => page.getAttribute('#board', 'data-fen');
 
 // The centre of a square on the board as it is turned.
 async function square(page, name) {
-  await page.locator('#board').scrollIntoViewIfNeeded();
+  // The board in view; after a scroll, two frames for the board to see it (it reads the
+  // scroll event, which comes with the next frame, to find its squares again).
+  await page.evaluate(async () => {
+    const y = scrollY;
+    document.getElementById('board').scrollIntoView({ block: 'nearest' });
+    if (scrollY !== y) await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
+  });
   const box = await page.locator('#board cg-board').boundingBox();
   const white = (await page.getAttribute('#board', 'class')).includes('orientation-white');
   const file = name.charCodeAt(0) - 97;
@@ -254,6 +260,8 @@ test('quenfel32 with MultiPV 3 shows three lines; a Chess960 start is analysed w
   assert.equal(new Set(shown.map(l => l.san.split(' ')[1])).size, 3, 'three different first moves');
   assert.match(await engineLog(page), /^> setoption name MultiPV value 3$/m);
   assert.ok(await page.locator('#board svg line').count() >= 3, 'an arrow for each line');
+  await page.waitForFunction(() => [...document.querySelectorAll('#lines .depth')]
+    .every(d => Number(d.textContent.match(/depth (\d+)/)?.[1]) >= 11), null, { timeout: 15000 });
   await page.screenshot({ path: join(shots, 'analysis.png') });
 
   await page.click('#load-960');
