@@ -34,7 +34,10 @@ export class Engine {
   }
 
   receive(line) {
-    if (this.firstLineAfter === null) this.firstLineAfter = performance.now() - this.startedAt;
+    if (this.firstLineAfter === null) {
+      this.firstLineAt = performance.now(); // in a page: since it began to load
+      this.firstLineAfter = this.firstLineAt - this.startedAt;
+    }
     this.onLine('<', line);
     const search = this.search;
     if (search && line.startsWith('bestmove')) {

@@ -70,6 +70,7 @@ async function startEngine(program) {
   await engine.start();
   if (state.engine !== engine) return;
   $('engine-status').textContent = `${engine.name} ready (first line after ${Math.round(engine.firstLineAfter)} ms)`;
+  $('engine-status').dataset.firstLineAt = Math.round(engine.firstLineAt);
   const threads = engine.options.get('Threads');
   const select = $('threads');
   const keep = Number(select.value) || 1;

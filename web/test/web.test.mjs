@@ -121,7 +121,8 @@ test('the page loads without console errors, isolated, and the engine answers', 
   assert.equal(await page.isDisabled('#threads'), false);
   assert.deepEqual(await page.$$eval('#threads option', o => o.map(x => x.value)), ['1', '2', '3', '4']);
   const first = Number((await page.textContent('#engine-status')).match(/after (\d+) ms/)[1]);
-  console.log(`first engine line ${first} ms after the page started the engine`);
+  const loading = await page.getAttribute('#engine-status', 'data-first-line-at');
+  console.log(`first engine line ${first} ms after the page started the engine, ${loading} ms after the page began to load`);
   assert.deepEqual(errors, []);
   await page.close();
 });
