@@ -2,7 +2,7 @@
 // cross-origin isolated (threads) and, for the one-thread form, without those headers.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Chess } from 'chess.js';
@@ -181,7 +181,7 @@ test('a whole game by clicks against a strength level ends with a result in word
   await page.close();
 });
 
-test('promotion choice, takeback, resign and flag', async () => {
+test('promotion choice, takeback, resign, flag and the PGN downloaded', async () => {
   const { page, errors } = await open();
   const start = '8/4P1k1/8/8/8/8/1K5P/8 w - - 0 1';
   await choose(page, { strength: 'limited', timeMode: 'move', seconds: 0.1, start: 'fen', startFen: start });
@@ -201,7 +201,11 @@ test('promotion choice, takeback, resign and flag', async () => {
   await page.click('#new-white');
   await waitStatus(page, /on time/, 10000);
   assert.equal(await status(page), 'Black wins on time.');
-  assert.match(await page.inputValue('#pgn'), /\[Termination "time forfeit"\][^]*0-1\s*$/);
+  const pgn = await page.inputValue('#pgn');
+  assert.match(pgn, /\[Termination "time forfeit"\][^]*\{ Black wins on time\. \} 0-1\s*$/);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-pgn')]);
+  assert.match(download.suggestedFilename(), /^quenfel-\d{8}-\d{4}\.pgn$/);
+  assert.equal(readFileSync(await download.path(), 'utf8'), pgn);
   assert.deepEqual(errors, []);
   await page.close();
 });
