@@ -1,7 +1,7 @@
 // The page: a game against quenfel, or analysis of a position, on one board.
 import { Chessground } from 'chessground';
 import { normalizeMove } from 'chessops/chess';
-import { parseSquare, makeSquare } from 'chessops/util';
+import { parseSquare } from 'chessops/util';
 import { chessgroundMove } from 'chessops/compat';
 import { Engine } from './engine.js';
 import {
