@@ -58,16 +58,36 @@ void set_output_mode() {
 
 }  // namespace quenfel::shell
 
-#elif defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-
-#include <algorithm>
+#else
 #include <cerrno>
-#include <cstring>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+// Files are opened and closed alike on POSIX systems and in WebAssembly (emscripten's own
+// file system there).
+namespace quenfel::shell {
+
+int open_for_reading(const char* path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void close_descriptor(int fd) { ::close(fd); }
+
+void set_output_mode() {}
+
+}  // namespace quenfel::shell
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #if defined(__EMSCRIPTEN_PTHREADS__)
 #include <condition_variable>
 #include <mutex>
@@ -198,14 +218,6 @@ EMSCRIPTEN_KEEPALIVE void quenfel_input_end() {
 
 namespace quenfel::shell {
 
-int open_for_reading(const char* path) {
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 ReadWaker::ReadWaker() = default;
 ReadWaker::~ReadWaker() = default;
 
@@ -239,8 +251,6 @@ std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker* w
   return take(s, buffer, size);
 }
 
-void close_descriptor(int fd) { ::close(fd); }
-
 #if defined(__EMSCRIPTEN_PTHREADS__)
 bool read_would_wait(int) { return false; }
 void let_input_in() {}
@@ -263,26 +273,12 @@ void let_input_in() {
 }
 #endif
 
-void set_output_mode() {}
-
 }  // namespace quenfel::shell
 
 #else
-#include <cerrno>
-
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 namespace quenfel::shell {
-
-int open_for_reading(const char* path) {
-  int fd;
-  do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 ReadWaker::ReadWaker() {
   if (::pipe(fds_) != 0) {
@@ -326,12 +322,9 @@ std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker* w
   }
 }
 
-void close_descriptor(int fd) { ::close(fd); }
-
 bool read_would_wait(int) { return false; }
 void let_input_in() {}
 
-void set_output_mode() {}
-
 }  // namespace quenfel::shell
+#endif
 #endif

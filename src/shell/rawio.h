@@ -16,7 +16,7 @@
 namespace quenfel::shell {
 
 // Whether the system can run threads beside the main one: not in the one-thread WebAssembly
-// build, where the engine searches alone and reads its input on its own thread.
+// build, whose only thread both searches and reads the input.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool SYSTEM_THREADS = false;
 #else

@@ -9,12 +9,15 @@
 //
 // With --tool none (the WebAssembly build, which has no quenfel-tool) the bench signatures
 // come from `quenfel32 bench` (mailbox) and `quenfel64 bench` (bitboard), and the perft
-// counts from `go perft` of the same programs.
+// counts from `go perft` of the same programs; with --small-memory-run CMD (e.g. "node
+// --wasm-max-mem-pages=8192": a memory of 512 MB at most) it also checks that a table that
+// memory cannot hold is refused with an info string while the old one stays.
 //
 // Prints one line per check and ends with "N passed, N failed"; exit status 0 when all passed.
 import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
+import { uciBanner } from './banner.mjs';
 
 const argv = process.argv.slice(2);
 const opt = { run: '', suffix: '', tool: 'quenfel-tool' };
@@ -37,8 +40,9 @@ function check(name, ok, detail = '') {
 // The engine through Node's pipes (socket pairs: under Wine the program sees a socket).
 
 class Engine {
-  constructor(name) {
-    const [cmd, ...args] = command(name);
+  // run: another command line to run it with than --run.
+  constructor(name, run) {
+    const [cmd, ...args] = run ? [...run.split(' ').filter(Boolean), program(name)] : command(name);
     this.proc = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
     this.raw = '';
     this.buf = '';
@@ -113,17 +117,7 @@ const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 // The exact uci answer.
 
 function banner(name) {
-  const lines = [`id name ${name}`, 'id author Kestamund',
-    'option name Hash type spin default 16 min 16 max 512',
-    'option name Threads type spin default 1 min 1 max 4'];
-  if (name === 'quenfel32') lines.push('option name MultiPV type spin default 1 min 1 max 8');
-  lines.push('option name Ponder type check default true', 'option name UCI_Chess960 type check default false',
-             'option name Move Overhead type spin default 0 min 0 max 5000', 'option name Clear Hash type button',
-             'option name UCI_LimitStrength type check default false',
-             'option name UCI_Elo type spin default 1350 min 1350 max 2100',
-             'option name UCI_ShowWDL type check default false',
-             'uciok', 'readyok');
-  return lines.join('\n') + '\n';
+  return [...uciBanner(name), 'readyok'].join('\n') + '\n';
 }
 
 async function uciAnswer(name) {
@@ -296,6 +290,23 @@ async function duringSearch(name) {
   }
 }
 
+// A table the memory cannot hold, with the old one beside it: refused, the old one kept.
+async function refusedTable(name) {
+  const e = new Engine(name, opt['small-memory-run']);
+  e.send('setoption name Hash value 256');
+  e.send('isready');
+  const first = await e.wait(l => l === 'readyok', 20000);
+  e.send('setoption name Hash value 512');
+  e.send('go depth 8');
+  const best = await e.wait(l => l.startsWith('bestmove'), 30000);
+  await e.close();
+  const info = e.raw.split('\n').filter(l => l.startsWith('info string'));
+  check(`${name}: with a memory of 512 MB, Hash 512 beside Hash 256 is refused and the search goes on`,
+        first !== null && best !== null && info.length === 1 &&
+        info[0] === 'info string no memory for a 512 MB hash table, the table stays at 256 MB',
+        `bestmove ${best}, ${JSON.stringify(info)}`);
+}
+
 // ------------------------------------------------------------------------------------------
 
 const started = Date.now();
@@ -303,6 +314,7 @@ const started = Date.now();
 for (const name of ['quenfel32', 'quenfel64']) {
   await uciAnswer(name);
   await duringSearch(name);
+  if (opt['small-memory-run']) await refusedTable(name);
 }
 await benchSignatures();
 await perft();

@@ -8,7 +8,8 @@
 #
 # The wasm stage builds both programs as WebAssembly (emscripten, build-wasm: the threaded
 # form and the one-thread form), runs the same checks on both forms under Node.js (the
-# bench signatures and perft counts through the programs, as there is no tool), plays the
+# bench signatures and perft counts through the programs, as there is no tool; and a table
+# too large for a memory that Node.js keeps to 512 MB), plays the
 # games of both forms, and runs the Web Worker in headless Chromium (tests/wasm/browser.mjs).
 #
 #   tests/cross/run.sh [--native BUILD_DIR] [windows] [aarch64] [wasm]   (default: windows
@@ -143,8 +144,8 @@ stage_wasm() {
   ls -l build-wasm/quenfel*.js build-wasm/quenfel*.wasm | awk '{print "     " $NF ": " $5 " bytes"}'
   for form in .js -single.js; do
     echo "     the form $form under Node.js"
-    node tests/cross/check.mjs --run node --dir build-wasm --suffix "$form" --tool none --signature bench/signature.txt ||
-      status=1
+    node tests/cross/check.mjs --run node --dir build-wasm --suffix "$form" --tool none --signature bench/signature.txt \
+         --small-memory-run "node --wasm-max-mem-pages=8192" || status=1
     games node "$root/build-wasm" "$form" || status=1
   done
   node tests/wasm/browser.mjs --dir build-wasm || status=1

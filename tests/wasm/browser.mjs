@@ -4,8 +4,8 @@
 // build-wasm/ twice: under /isolated/ with the headers that make a page cross-origin isolated
 // (threads), under /plain/ without them (the one-thread form). For each program and each
 // kind of page: the uci answer line for line, a go depth 10 with its lines and its bestmove,
-// isready and stop during go infinite, and Threads 2 (searched with two threads where
-// isolated, refused with an info string where not).
+// isready and stop during go infinite, Threads 2 (searched with two threads where isolated,
+// refused with an info string where not), the largest table, and quit.
 //
 //   node browser.mjs [--dir build-wasm] [--chromium /usr/bin/chromium]
 //
@@ -15,6 +15,7 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { uciBanner } from '../cross/banner.mjs';
 
 const argv = process.argv.slice(2);
 const opt = { dir: 'build-wasm', chromium: '/usr/bin/chromium' };
@@ -95,18 +96,6 @@ function pageScript() {
   });
 }
 
-function banner(name) {
-  const lines = [`id name ${name}`, 'id author Kestamund',
-    'option name Hash type spin default 16 min 16 max 512',
-    'option name Threads type spin default 1 min 1 max 4'];
-  if (name === 'quenfel32') lines.push('option name MultiPV type spin default 1 min 1 max 8');
-  lines.push('option name Ponder type check default true', 'option name UCI_Chess960 type check default false',
-             'option name Move Overhead type spin default 0 min 0 max 5000', 'option name Clear Hash type button',
-             'option name UCI_LimitStrength type check default false',
-             'option name UCI_Elo type spin default 1350 min 1350 max 2100',
-             'option name UCI_ShowWDL type check default false', 'uciok');
-  return lines;
-}
 
 // The node count of a search's last scored line.
 const lastNodes = lines => {
@@ -134,7 +123,7 @@ async function engineInPage(name, kind) {
   await send('uci');
   const answer = await waitFor(0, '^uciok$', 30000);
   check(`${label}: the worker answers uci line for line as the native program`,
-        JSON.stringify(answer) === JSON.stringify(banner(name)), JSON.stringify(answer));
+        JSON.stringify(answer) === JSON.stringify(uciBanner(name)), JSON.stringify(answer));
 
   // One thread: the same tree as every build searches.
   await send('position startpos moves e2e4');
@@ -192,6 +181,13 @@ async function engineInPage(name, kind) {
     check(`${label}: with Threads 2 it searches the one-thread tree (nodes ${nodes})`,
           two !== null && nodes === one, `nodes ${nodes}, one thread ${one}`);
   }
+  // The largest table: the page's memory grows to it.
+  from = await count();
+  await send('setoption name Hash value 512');
+  await send('go depth 8');
+  const big = await waitFor(from, '^bestmove ', 60000);
+  check(`${label}: searches with Hash 512`, big !== null && !big.some(l => l.includes('no memory')),
+        JSON.stringify((big || []).filter(l => l.startsWith('info string')).concat((big || []).slice(-1))));
   from = await count();
   await send('quit');
   await new Promise(r => setTimeout(r, 300));
