@@ -4,8 +4,9 @@
 # builds without CMake (tests/make/check.sh: g++, clang++, MinGW-w64, pgo), the suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded and pipe-driven tests
 # under ThreadSanitizer, the Windows and aarch64 builds under Wine and qemu-user and the
-# WebAssembly build under Node.js and in headless Chromium (tests/cross/run.sh), and the
-# libFuzzer targets for a bounded time (fuzz/run.sh; clang).
+# WebAssembly build under Node.js and in headless Chromium (tests/cross/run.sh), the page
+# to play and analyse in the browser (web/run.sh), and the libFuzzer targets for a bounded
+# time (fuzz/run.sh; clang).
 #
 # Every stage runs even when one before it failed (a stage that needs another's build fails
 # at once when that build failed). At the end one line per stage says whether it passed,
@@ -273,6 +274,24 @@ make_builds() {
   return $rc
 }
 
+# The page to play and analyse in the browser (web/run.sh), built with the wasm stage's engine
+# and tested in headless Chromium.
+web_page() {
+  after wasm && need node "Node.js (Debian: nodejs)" && need npm "npm (Debian: npm)" &&
+    need chromium "Chromium (Debian: chromium)" || return 1
+  local log rc=0
+  log=$(mktemp)
+  web/run.sh "$PWD/build-wasm" 2>&1 | tee "$log" || rc=$?
+  local built
+  built=$(sed -n 's/^web page built in [^:]*: //p' "$log")
+  [ -z "$built" ] || note "page: $built"
+  grep -q '^# tests ' "$log" &&
+    note "browser and rules tests: $(sed -n 's/^# tests //p' "$log") tests, $(sed -n 's/^# fail //p' "$log") failed"
+  grep -E '^FAIL web' "$log" | head -n 3 | while IFS= read -r line; do note "$line"; done
+  rm -f "$log"
+  return $rc
+}
+
 fuzz() {
   need clang++ "clang with libFuzzer (Debian: clang libclang-rt-14-dev)" || return 1
   local log rc=0
@@ -297,5 +316,6 @@ stage tsan tsan
 stage windows cross windows
 stage aarch64 cross aarch64
 stage wasm cross wasm
+stage web web_page
 stage fuzz fuzz
 summary
