@@ -148,10 +148,9 @@ TEST(Scripts, LimitsEndTheIterationsOfAnInfiniteSearchAndTheMoveWaits) {
 }
 
 // A command file runs whole even when the end of standard input comes during its first search;
-// a quit on standard input ends it, during a search or between its lines.
+// a quit on standard input ends it between its lines (during a search: Search tests).
 TEST(Scripts, CommandFilesAndStandardInput) {
   TempFile searches("position startpos\ngo depth 7\nposition startpos moves e2e4\ngo depth 7\ngo infinite\nisready\n");
-  TempFile infinite("position startpos\ngo infinite\nisready\n");
   std::string many;
   for (int i = 0; i < 200000; ++i) many += "isready\n";
   TempFile answers(many);
@@ -165,17 +164,6 @@ TEST(Scripts, CommandFilesAndStandardInput) {
       for (const std::string& l : lines) bestmoves += starts_with(l, "bestmove ");
       EXPECT_EQ(bestmoves, 3) << program << ": the end of input ends go infinite, and the file goes on";
       EXPECT_TRUE(exits_cleanly(e)) << program;
-    }
-    {
-      EngineProcess e("", program);
-      e.send("file " + infinite.path());
-      std::this_thread::sleep_for(std::chrono::milliseconds(QUIET_MS));
-      e.send("quit");  // ends go infinite, and the file: no readyok
-      bool complete = false;
-      const Lines lines = e.read_until("bestmove", 10000, &complete);
-      EXPECT_TRUE(complete) << program;
-      EXPECT_TRUE(exits_cleanly(e)) << program;
-      while (auto l = e.read_line(100)) EXPECT_NE(*l, "readyok") << program;
     }
     {
       EngineProcess e("", program);

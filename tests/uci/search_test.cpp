@@ -472,9 +472,13 @@ TEST(Search, QuitOnStandardInputDuringAFilesSearchEndsTheProgram) {
   for (const char* program : {"quenfel32", "quenfel64"}) {
     EngineProcess e("", program);
     e.send("file " + commands.path());
-    bool complete = true;
-    e.read_until("bestmove", QUIET_MS, &complete);
-    EXPECT_FALSE(complete) << program;
+    // Standard input is read while the file's search runs, and only then: its readyok says
+    // the search has begun.
+    e.send("isready");
+    bool complete = false;
+    const Lines before = e.read_until("readyok", 10000, &complete);
+    ASSERT_TRUE(complete) << program;
+    EXPECT_FALSE(any_starts_with(before, "bestmove")) << program;
     e.send("quit");
     const Lines lines = e.read_until("bestmove", 10000, &complete);
     ASSERT_TRUE(complete) << program;
