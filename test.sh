@@ -13,6 +13,8 @@
 # what it ran, what was skipped and why, and how long it took; the exit status is 0 only
 # when every stage passed. A stage whose tool is missing fails: nothing vanishes silently.
 #
+#   ./test.sh quick         the day-to-day loop: the Release build and the suite without its
+#                           slow tests, games and the xboard test (a few minutes)
 #   ./test.sh [STAGE...]    only these stages (the others are listed as not selected), e.g.
 #                           ./test.sh release suite tsan; without release, suite, games and
 #                           xboard test the Release build as it stands
@@ -171,6 +173,11 @@ release_build() {
   note "Release build in build/"
 }
 
+quick_loop() {
+  release_build || return 1
+  ctest_run build "suite without slow tests" -LE '^(slow|games|xboard)$'
+}
+
 release_suite() {
   after release || return 1
   ctest_run build "Release suite" -LE '^(games|xboard)$'
@@ -306,6 +313,11 @@ fuzz() {
   return $rc
 }
 
+# The day-to-day loop, run only when named (./test.sh quick): the Release build and the suite
+# without its slow tests, the games and the xboard test.
+if [[ " ${selected[*]-} " == *" quick "* ]]; then
+  stage quick quick_loop
+fi
 stage release release_build
 stage suite release_suite
 stage games games
