@@ -3,7 +3,7 @@
 #include "eval_support.h"
 
 namespace evalbb_test {
-namespace {
+namespace bitboard_eval_cases_test {
 
 TEST(BitboardEval, TablesAndBlackCopies) {
   quenfel::testing::init_boards();
@@ -245,5 +245,5 @@ TEST(BitboardEval, Predicates) {
   EXPECT_FALSE(bb::passer_push_white(*pos, bb::make_move_word(sq("b4"), sq("b5"), PAWN)));
 }
 
-}  // namespace
+}  // namespace bitboard_eval_cases_test
 }  // namespace evalbb_test

@@ -6,7 +6,7 @@
 
 #include "common/tool_run.h"
 
-namespace {
+namespace bitboard_eval_tool_test {
 
 using tool_test::run_tool;
 using tool_test::ToolRun;
@@ -37,4 +37,4 @@ TEST(EvalToolBitboard, RejectsBadPositions) {
   EXPECT_EQ(run_tool("--board bitboard eval").status, 2);
 }
 
-}  // namespace
+}  // namespace bitboard_eval_tool_test

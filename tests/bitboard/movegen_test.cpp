@@ -6,7 +6,7 @@
 #include "shell/move_text.h"
 
 namespace quenfel::bitboard::test {
-namespace {
+namespace bitboard_movegen_test {
 
 template <int Us> std::string quiets_text(const Position& pos) {
   Move m[MAX_MOVES];
@@ -415,5 +415,5 @@ TEST(BitboardMovegen, PositionChecks) {
   EXPECT_EQ(drop_impossible_rights(fine, notes), 0);
 }
 
-}  // namespace
+}  // namespace bitboard_movegen_test
 }  // namespace quenfel::bitboard::test

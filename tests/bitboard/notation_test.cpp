@@ -8,7 +8,7 @@
 #include "shell/move_text.h"
 
 namespace quenfel::bitboard::test {
-namespace {
+namespace bitboard_notation_test {
 
 TEST(BitboardNotation, FenFields) {
   Position pos = position_from("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
@@ -128,5 +128,5 @@ TEST(BitboardNotation, MoveAndLineText) {
   EXPECT_STREQ(buf, "");
 }
 
-}  // namespace
+}  // namespace bitboard_notation_test
 }  // namespace quenfel::bitboard::test

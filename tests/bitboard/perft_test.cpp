@@ -3,7 +3,7 @@
 #include "bitboard/support.h"
 
 namespace quenfel::bitboard::test {
-namespace {
+namespace bitboard_perft_test {
 
 // The published leaf counts up to about five million nodes; the deeper ones run in the
 // slow suite.
@@ -49,5 +49,5 @@ TEST(BitboardPerft, EvasionsAndLegalityTestGiveTheSameCounts) {
   }
 }
 
-}  // namespace
+}  // namespace bitboard_perft_test
 }  // namespace quenfel::bitboard::test

@@ -5,7 +5,7 @@
 #include "shell/move_text.h"
 
 namespace quenfel::bitboard::test {
-namespace {
+namespace bitboard_position_test {
 
 void expect_same_side(const SideBlock& a, const SideBlock& b, const char* who) {
   EXPECT_EQ(a.officerCount, b.officerCount) << who;
@@ -307,5 +307,5 @@ TEST(BitboardPosition, SmallHelpers) {
   EXPECT_LT(raw(promo), 1u << 24);
 }
 
-}  // namespace
+}  // namespace bitboard_position_test
 }  // namespace quenfel::bitboard::test

@@ -3,7 +3,7 @@
 #include "bitboard/support.h"
 
 namespace quenfel::bitboard::test {
-namespace {
+namespace bitboard_tables_test {
 
 Bitboard squares(std::initializer_list<const char*> names) {
   Bitboard b = 0;
@@ -97,5 +97,5 @@ TEST(BitboardTables, EdgeCases) {
   EXPECT_EQ(SetMask[NO_SQUARE], 0u);
 }
 
-}  // namespace
+}  // namespace bitboard_tables_test
 }  // namespace quenfel::bitboard::test

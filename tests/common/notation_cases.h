@@ -65,7 +65,7 @@ struct MoveTextCase {
 };
 
 inline constexpr const char* PROMOTING = "1k6/4P3/8/8/8/8/8/R3K2R w KQ -";
-inline constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+inline constexpr const char* START_NO_CLOCKS = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 inline constexpr MoveTextCase MOVE_TEXT_CASES[] = {
     {PROMOTING, "e7e8q", true},   {PROMOTING, "e7e8n", true},   {PROMOTING, "e7e8r", true},
@@ -74,8 +74,8 @@ inline constexpr MoveTextCase MOVE_TEXT_CASES[] = {
     {PROMOTING, "e1g1", true},    {PROMOTING, "e1c1", true},    {PROMOTING, "e1g1q", false},
     {PROMOTING, "a1a8", true},    {PROMOTING, "a1a8q", false},  {PROMOTING, "e1e3", false},
     {PROMOTING, "e1", false},     {PROMOTING, "", false},
-    {START, "e2e4", true},        {START, "e2e4q", false},      {START, "e2e4x", false},
-    {START, "g1f3n", false},      {START, "E2E4", false},       {START, "e2e4 ", false},
+    {START_NO_CLOCKS, "e2e4", true},        {START_NO_CLOCKS, "e2e4q", false},      {START_NO_CLOCKS, "e2e4x", false},
+    {START_NO_CLOCKS, "g1f3n", false},      {START_NO_CLOCKS, "E2E4", false},       {START_NO_CLOCKS, "e2e4 ", false},
 };
 
 }  // namespace quenfel::testing

@@ -4,7 +4,7 @@
 #include "lockstep.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace diff_cases_test {
 
 int sq(const char* name) { return mb::make_square(name[0] - 'a', name[1] - '1'); }
 
@@ -95,5 +95,5 @@ TEST(DiffCases, KingMovesUnderMoreThanTwoCheckers) {
   }
 }
 
-}  // namespace
+}  // namespace diff_cases_test
 }  // namespace quenfel::diffgen

@@ -13,7 +13,7 @@
 #include "mailbox/board.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace diff_chess960_perft_test {
 
 constexpr int FAST_DEPTH = 3;
 
@@ -63,5 +63,5 @@ TEST(Chess960Perft, TheDataCoversTheCases) {
   EXPECT_GE(depth5, 100);
 }
 
-}  // namespace
+}  // namespace diff_chess960_perft_test
 }  // namespace quenfel::diffgen

@@ -15,7 +15,7 @@
 #include "shell/move_text.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace diff_chess960_test {
 
 int file_of(const mb::Position&, int sq) { return (sq & 15) - 4; }
 int file_of(const bb::Position&, int sq) { return sq & 7; }
@@ -259,5 +259,5 @@ TEST(Chess960, CastlingAsMoveText) {
   }
 }
 
-}  // namespace
+}  // namespace diff_chess960_test
 }  // namespace quenfel::diffgen

@@ -16,7 +16,7 @@
 #include "shell/move_text.h"
 
 namespace evalbb_test {
-namespace {
+namespace diff_eval_diff_test {
 
 // The mailbox position with every piece list sorted by falling square. The mailbox
 // exchange takes equal direct attackers in piece-list order (the last in the list first);
@@ -377,5 +377,5 @@ TEST(EvalDifferential, CrowdedBoards) {
   EXPECT_GT(n.skipped_xray_among_equals, 0);
 }
 
-}  // namespace
+}  // namespace diff_eval_diff_test
 }  // namespace evalbb_test

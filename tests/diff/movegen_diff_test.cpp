@@ -5,7 +5,7 @@
 #include "compare.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace diff_movegen_diff_test {
 
 TEST(DiffMovegen, RandomGamesGiveTheSameMovesAndAnswers) {
   Counts n;
@@ -33,5 +33,5 @@ TEST(DiffMovegen, Chess960RandomGamesGiveTheSameMovesAndAnswers) {
   EXPECT_GT(n.promotions, 100);
 }
 
-}  // namespace
+}  // namespace diff_movegen_diff_test
 }  // namespace quenfel::diffgen

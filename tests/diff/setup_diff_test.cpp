@@ -5,7 +5,7 @@
 #include "damage.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace diff_setup_diff_test {
 
 TEST(DiffSetup, HandmadePositions) {
   quenfel::testing::init_boards();
@@ -57,5 +57,5 @@ TEST(DiffSetup, DamagedPositionsFromRandomGames) {
   EXPECT_GT(damaged - accepted, damaged / 5);
 }
 
-}  // namespace
+}  // namespace diff_setup_diff_test
 }  // namespace quenfel::diffgen

@@ -4,7 +4,7 @@
 #include "stored.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace diff_stored_moves_test {
 
 TEST(DiffStoredMoves, ValidationAgreesOnWordsFromOtherPositions) {
   StoredCounts n;
@@ -26,5 +26,5 @@ TEST(DiffStoredMoves, Chess960ValidationAgreesOnWordsFromOtherPositions) {
   EXPECT_GT(n.valid_promotions, 50);
 }
 
-}  // namespace
+}  // namespace diff_stored_moves_test
 }  // namespace quenfel::diffgen

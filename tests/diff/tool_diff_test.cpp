@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace diff_tool_diff_test {
 
 struct ToolRun {
   int status;
@@ -109,4 +109,4 @@ TEST(ToolDiff, SameRejections) {
   EXPECT_FALSE(b.err.empty());
 }
 
-}  // namespace
+}  // namespace diff_tool_diff_test

@@ -14,7 +14,7 @@
 using namespace quenfel;
 using namespace quenfel::mailbox;
 
-namespace {
+namespace mailbox_board_test {
 
 struct Tables : ::testing::Environment {
   void SetUp() override { quenfel::testing::init_boards(); }
@@ -29,7 +29,6 @@ bool fen(Position& pos, const char* placement, const char* side, const char* cas
   return read_fen(pos, placement, side, castling, ep);
 }
 
-}  // namespace
 
 TEST(Geometry, DifferenceTables) {
   EXPECT_EQ(QueenStep[16], -16);
@@ -404,3 +403,5 @@ TEST(Notation, MoveText) {
   line_to_text(line, 0, text);
   EXPECT_STREQ(text, "");
 }
+
+}  // namespace mailbox_board_test

@@ -3,7 +3,7 @@
 
 using namespace eval_test;
 
-namespace {
+namespace mailbox_evaluate_test {
 
 const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
@@ -14,7 +14,6 @@ int sum_eg(const EvalTerms& t) {
   return t.material.eg + t.pawns.eg + t.pieces.eg + t.kings.eg + t.king_safety.eg + t.passers.eg + t.patterns.eg;
 }
 
-}  // namespace
 
 TEST(Evaluate, StartPosition) {
   auto pos = from_fen(StartFen);
@@ -159,3 +158,5 @@ TEST(Evaluate, TermsAddUpToTheValue) {
     EXPECT_EQ(t.value, eval_of(*pos)) << fen;
   }
 }
+
+}  // namespace mailbox_evaluate_test

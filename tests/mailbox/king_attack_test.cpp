@@ -7,7 +7,7 @@
 
 using namespace eval_test;
 
-namespace {
+namespace mailbox_king_attack_test {
 
 bool next_to(int sq, int king) { return sq != king && KingDistance[sq - king] == 1; }
 
@@ -38,7 +38,6 @@ bool approach(const Position& pos, int piece, int king) {
   }
 }
 
-}  // namespace
 
 TEST(KingAttackers, ApproachTablesMatchAttackSets) {
   quenfel::testing::init_boards();
@@ -59,3 +58,5 @@ TEST(KingAttackers, ApproachTablesMatchAttackSets) {
   });
   EXPECT_GT(tested, 50000);
 }
+
+}  // namespace mailbox_king_attack_test

@@ -8,7 +8,7 @@ using eval::MF_LAZY;
 using eval::MF_ROOK_PAWN;
 using eval::MF_SCALE;
 
-namespace {
+namespace mailbox_material_test {
 
 struct MaterialCase {
   const char* fen;
@@ -45,7 +45,6 @@ const MaterialCase MaterialCases[] = {
     {"r3k3/8/8/8/8/8/P7/1N2K3 w - -", -95, -85, 224, MF_SCALE, 4, 2},
 };
 
-}  // namespace
 
 TEST(Material, Cases) {
   for (const MaterialCase& c : MaterialCases) {
@@ -173,7 +172,6 @@ TEST(Material, PhaseFromCounts) {
   EXPECT_EQ(eval::compute_material(SideCounts{8, 1, 2, 2, 1}, SideCounts{8, 2, 2, 2, 1}).phase, 11);
 }
 
-namespace {
 
 struct CanWinCase {
   const char* fen;
@@ -212,7 +210,6 @@ const CanWinCase CanWinCases[] = {
     {"4k3/4p3/8/8/8/8/8/2B1K3 w - -", 16},
 };
 
-}  // namespace
 
 TEST(CanWin, Cases) {
   for (const CanWinCase& c : CanWinCases) {
@@ -249,3 +246,5 @@ TEST(CanWin, PawnEndingRules) {
   EXPECT_EQ(kbpk_draw(sq("a5"), sq("c1"), sq("c6")), 0);
   EXPECT_EQ(kbpk_draw(sq("b5"), sq("c1"), sq("b7")), 0);
 }
+
+}  // namespace mailbox_material_test

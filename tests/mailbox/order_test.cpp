@@ -15,7 +15,7 @@ using namespace quenfel;
 using namespace quenfel::mailbox;
 using namespace quenfel::testing;
 
-namespace {
+namespace mailbox_order_test {
 
 enum class Gen { Captures, Quiets, All, Legal, Evasions, QuietChecks };
 
@@ -221,4 +221,4 @@ TEST_P(Castling, Conditions) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Castling, ::testing::ValuesIn(CASTLE_CASES));
 
-}  // namespace
+}  // namespace mailbox_order_test

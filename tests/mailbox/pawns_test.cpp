@@ -4,7 +4,7 @@
 
 using namespace eval_test;
 
-namespace {
+namespace mailbox_pawns_test {
 
 struct PawnCase {
   const char* fen;
@@ -32,7 +32,6 @@ const PawnCase PawnCases[] = {
     {"4k3/8/8/8/8/P7/8/4K3 w - -", -25, 0, {"a3"}, {}, 0, 0},
 };
 
-}  // namespace
 
 TEST(Pawns, Cases) {
   for (const PawnCase& c : PawnCases) {
@@ -61,3 +60,5 @@ TEST(Pawns, TableHitKeepsTheEntry) {
   EXPECT_EQ(slot.mg, 56);
   EXPECT_EQ(evaluate(*pos, *c.material, *c.pawns, -MATE, MATE), first);
 }
+
+}  // namespace mailbox_pawns_test

@@ -13,7 +13,7 @@
 using namespace quenfel;
 using namespace quenfel::testing;
 
-namespace {
+namespace mailbox_perft_test {
 
 class Perft : public ::testing::TestWithParam<PerftCase> {
  protected:
@@ -32,4 +32,4 @@ TEST_P(Perft, SearchGenerators) { EXPECT_EQ(perft_staged(*pos_, GetParam().depth
 INSTANTIATE_TEST_SUITE_P(Reference, Perft, ::testing::ValuesIn(perft_table_cases(false)),
                          perft_case_name<::testing::TestParamInfo<PerftCase>>);
 
-}  // namespace
+}  // namespace mailbox_perft_test

@@ -14,7 +14,7 @@ using namespace quenfel;
 using namespace quenfel::mailbox;
 using namespace quenfel::testing;
 
-namespace {
+namespace mailbox_property_test {
 
 constexpr int GAMES = 200;
 constexpr int MAX_PLIES = 200;
@@ -351,4 +351,4 @@ TEST(RandomGames, StoredMovesAreValidatedLikeTheGeneratorsSeeThem) {
   });
 }
 
-}  // namespace
+}  // namespace mailbox_property_test

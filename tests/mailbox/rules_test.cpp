@@ -12,7 +12,7 @@ using namespace quenfel;
 using namespace quenfel::mailbox;
 using namespace quenfel::testing;
 
-namespace {
+namespace mailbox_rules_test {
 
 int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
 
@@ -303,4 +303,4 @@ TEST_F(Rules, ImpossibleRightsAreDropped) {
   }
 }
 
-}  // namespace
+}  // namespace mailbox_rules_test

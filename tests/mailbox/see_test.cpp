@@ -2,7 +2,7 @@
 
 using namespace eval_test;
 
-namespace {
+namespace mailbox_see_test {
 
 struct SeeCase {
   const char* fen;
@@ -49,7 +49,6 @@ const SeeCase SeeCases[] = {
     {"4k3/8/5q2/4p3/8/8/8/4R1K1 w - -", "e1", "e5", ROOK, BLACK_PAWN, 0, false, -400},
 };
 
-}  // namespace
 
 TEST(See, Cases) {
   for (const SeeCase& c : SeeCases) {
@@ -91,3 +90,5 @@ TEST(See, Predicates) {
   EXPECT_TRUE(recapture_gains_white(*pos, make_move_word(sq("e4"), sq("d5"), PAWN, BLACK_KNIGHT)));
   EXPECT_FALSE(recapture_gains_white(*pos, make_move_word(sq("e1"), sq("d1"), KING)));
 }
+
+}  // namespace mailbox_see_test

@@ -7,7 +7,7 @@
 
 using namespace eval_test;
 
-namespace {
+namespace mailbox_symmetry_test {
 
 struct Window {
   int alpha, beta;
@@ -16,7 +16,6 @@ constexpr Window Windows[] = {{-MATE, MATE}, {-100, 100}, {250, 650}, {-900, -30
 
 int swap_win_bits(int r) { return ((r & 8) ? 16 : 0) | ((r & 16) ? 8 : 0); }
 
-}  // namespace
 
 TEST(ColourSymmetry, RandomGames) {
   quenfel::testing::init_boards();
@@ -102,3 +101,5 @@ TEST(ColourSymmetry, RandomGames) {
   EXPECT_GT(see_checks, 100000);
   std::printf("positions %d, list-order SEE differences %d of %d\n", positions, order_effects, see_checks);
 }
+
+}  // namespace mailbox_symmetry_test

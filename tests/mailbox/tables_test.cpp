@@ -2,13 +2,12 @@
 
 using namespace eval_test;
 
-namespace {
+namespace mailbox_tables_test {
 
 struct TablesFixture : ::testing::Test {
   static void SetUpTestSuite() { quenfel::testing::init_boards(); }
 };
 
-}  // namespace
 
 using EvalTables = TablesFixture;
 
@@ -106,3 +105,5 @@ TEST_F(EvalTables, CanonicalHelpersForTheBitboardBuild) {
     EXPECT_EQ(PasserWeight.black[mailbox_sq], eval::mirrored(eval::PasserWeight)[s]);
   }
 }
+
+}  // namespace mailbox_tables_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace mailbox_tool_perft_test {
 
 struct ToolRun {
   int status;
@@ -113,4 +113,4 @@ TEST(ToolPerft, Chess960Switch) {
   }
 }
 
-}  // namespace
+}  // namespace mailbox_tool_perft_test

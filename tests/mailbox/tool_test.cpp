@@ -6,14 +6,13 @@
 
 #include "common/tool_run.h"
 
-namespace {
+namespace mailbox_tool_test {
 
 using tool_test::run_tool;
 using tool_test::ToolRun;
 
 using tool_test::last_line;
 
-}  // namespace
 
 TEST(EvalTool, PrintsTermGroupsAndValue) {
   ToolRun r = run_tool("eval rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
@@ -34,3 +33,5 @@ TEST(EvalTool, RejectsBadPositions) {
   EXPECT_EQ(run_tool("eval 4k3/8/8/8/8/8/8/4K2r b - -").status, 2);        // the side not to move in check
   EXPECT_EQ(run_tool("eval").status, 2);
 }
+
+}  // namespace mailbox_tool_test

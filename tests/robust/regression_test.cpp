@@ -14,7 +14,7 @@
 #include "shell/linereader.h"
 #include "uci/engine_process.h"
 
-namespace {
+namespace robust_regression_test {
 
 struct Case {
   const char* name;
@@ -79,4 +79,4 @@ TEST(InputQueueEnd, EndMetWithTheLastLineIsWaitingUntilRead) {
   EXPECT_FALSE(r.input_waiting());
 }
 
-}  // namespace
+}  // namespace robust_regression_test

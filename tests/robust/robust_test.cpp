@@ -20,7 +20,7 @@
 #include "uci/board_oracle.h"
 #include "uci/engine_process.h"
 
-namespace {
+namespace robust_robust_test {
 
 using robust::Answer;
 using robust::Batch;
@@ -363,4 +363,4 @@ TEST_P(Robust, EverythingMixed) {
 INSTANTIATE_TEST_SUITE_P(Programs, Robust, ::testing::Values("quenfel32", "quenfel64"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-}  // namespace
+}  // namespace robust_robust_test

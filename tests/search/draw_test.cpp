@@ -5,7 +5,7 @@
 #include "harness.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_draw_test {
 
 TEST(Scores, TableFormConversions) {
   struct Case { int score, ply, stored; };
@@ -126,5 +126,5 @@ TEST(Draws, DeadMaterialIsDrawnWithoutSearching) {
   EXPECT_EQ(best, Move{});
 }
 
-}  // namespace
+}  // namespace search_draw_test
 }  // namespace quenfel::testing

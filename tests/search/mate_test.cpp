@@ -10,7 +10,7 @@
 #include "harness.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_mate_test {
 
 struct MateCase {
   const char* fen;
@@ -96,5 +96,5 @@ TEST(Mates, TheDefenderSeesItsOwnMate) {
   EXPECT_EQ(text(rig.ctx->best_move), "a8b8");
 }
 
-}  // namespace
+}  // namespace search_mate_test
 }  // namespace quenfel::testing

@@ -9,7 +9,7 @@
 #include "harness.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_picker_test {
 
 std::vector<std::string> pick_all(SearchContext<Board>& ctx, Move hash, int ply, std::vector<int>* ratios = nullptr) {
   MovePicker<Board> mp;
@@ -247,5 +247,5 @@ TEST(Ordering, CutoffStatisticsAndHalving) {
   EXPECT_EQ(ctx.history.history[ib], 5);
 }
 
-}  // namespace
+}  // namespace search_picker_test
 }  // namespace quenfel::testing

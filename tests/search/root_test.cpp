@@ -12,7 +12,7 @@
 #include "harness.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_root_test {
 
 std::vector<std::string> lines_of(const std::string& s) {
   std::vector<std::string> v;
@@ -188,5 +188,5 @@ TEST(Root, MultiPvReportsDistinctLines) {
   EXPECT_EQ(text(rig.ctx->best_move), text(rig.ctx->line_moves[0]));
 }
 
-}  // namespace
+}  // namespace search_root_test
 }  // namespace quenfel::testing

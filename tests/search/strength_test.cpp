@@ -7,7 +7,7 @@
 #include "shell/wdl.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_strength_test {
 
 // Nodes grow and the noise falls as the level rises; the Elo table maps every Elo of the
 // option's range to a level, never falling, from the bottom to the top of the scale.
@@ -68,5 +68,5 @@ TEST(WinDrawLoss, ChancesAddUpMirrorAndRise) {
   EXPECT_EQ(wdl_of_mate(-2).loss, 1000);
 }
 
-}  // namespace
+}  // namespace search_strength_test
 }  // namespace quenfel::testing

@@ -12,7 +12,7 @@
 #include "harness.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_sweep_test {
 
 template <class B> using Rig = BoardRig<B>;
 
@@ -79,5 +79,5 @@ TEST(Sweep, ShortSearchesAlongRandomGamesOnBothBoards) {
   }
 }
 
-}  // namespace
+}  // namespace search_sweep_test
 }  // namespace quenfel::testing

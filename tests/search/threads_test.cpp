@@ -10,7 +10,7 @@
 #include "harness.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_threads_test {
 
 TEST(Threads, HelperSearchesBesideTheMainThreadAndStopsOnTheSharedState) {
   SearchRig rig;
@@ -73,5 +73,5 @@ TEST(Threads, ConcurrentTableAccess) {
   EXPECT_GT(hits.load(), 0);
 }
 
-}  // namespace
+}  // namespace search_threads_test
 }  // namespace quenfel::testing

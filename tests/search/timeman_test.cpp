@@ -12,7 +12,7 @@
 #include "harness.h"
 
 namespace quenfel::testing {
-namespace {
+namespace search_timeman_test {
 
 // A clock of ten seconds or more keeps a second back: the budget is drawn from 95 % of the
 // clock less a second, spread over the moves to go with their increments, the absolute limit
@@ -265,5 +265,5 @@ TEST(CheckTime, HelpersStopOnTheSharedState) {
   EXPECT_EQ(ctx.stop, 1);
 }
 
-}  // namespace
+}  // namespace search_timeman_test
 }  // namespace quenfel::testing

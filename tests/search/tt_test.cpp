@@ -7,7 +7,7 @@
 #include "search/tt.h"
 
 namespace quenfel {
-namespace {
+namespace search_tt_test {
 
 TEST(TransTable, SizingByHashValue) {
   struct Case { int hash; std::size_t entries; };
@@ -243,5 +243,5 @@ TEST(TransTableDeathTest, FailedAllocationKeepsTheOldTable) {
 }
 #endif
 
-}  // namespace
+}  // namespace search_tt_test
 }  // namespace quenfel

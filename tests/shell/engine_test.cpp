@@ -14,7 +14,7 @@
 #include "shell/linereader.h"
 #include "shell/uci.h"
 
-namespace {
+namespace shell_engine_test {
 
 using namespace quenfel;
 
@@ -139,4 +139,4 @@ TEST(Engine, MoveOverheadComesOffTheMoversClock) {
   }
 }
 
-}  // namespace
+}  // namespace shell_engine_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace shell_go_test {
 
 using quenfel::shell::parse_go;
 using quenfel::shell::parse_number;
@@ -160,4 +160,4 @@ TEST(DepthWord, OnlyPlainDigitsInTheRange) {
   for (const Case& c : cases) EXPECT_EQ(depth_word(c.text, 1, 30).value_or(-1), c.value) << '"' << c.text << '"';
 }
 
-}  // namespace
+}  // namespace shell_go_test

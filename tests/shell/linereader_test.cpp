@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace shell_linereader_test {
 
 using quenfel::shell::InputQueue;
 using quenfel::shell::LineReader;
@@ -290,4 +290,4 @@ TEST(LineReader, RegularFilesAndFilesThatCannotBeRead) {
   ::unlink(fifo);
 }
 
-}  // namespace
+}  // namespace shell_linereader_test

@@ -13,7 +13,7 @@
 #include "mailbox/board.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace slow_chess960_perft_test {
 
 template <class B> void check_deepest(bool staged) {
   quenfel::testing::init_boards();
@@ -30,5 +30,5 @@ TEST(Chess960DeepPerft, MailboxSearchGenerators) { check_deepest<MailboxBoard>(t
 TEST(Chess960DeepPerft, BitboardLegalList) { check_deepest<BitboardBoard>(false); }
 TEST(Chess960DeepPerft, BitboardSearchGenerators) { check_deepest<BitboardBoard>(true); }
 
-}  // namespace
+}  // namespace slow_chess960_perft_test
 }  // namespace quenfel::diffgen

@@ -8,7 +8,7 @@
 #include "diff/stored.h"
 
 namespace quenfel::diffgen {
-namespace {
+namespace slow_diff_test {
 
 TEST(SlowDiff, ManyRandomGames) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
@@ -31,5 +31,5 @@ TEST(SlowDiff, ManyDamagedPositions) {
   EXPECT_GT(damaged, 500000);
 }
 
-}  // namespace
+}  // namespace slow_diff_test
 }  // namespace quenfel::diffgen

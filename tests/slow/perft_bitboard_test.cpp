@@ -3,7 +3,7 @@
 #include "bitboard/support.h"
 
 namespace quenfel::bitboard::test {
-namespace {
+namespace slow_perft_bitboard_test {
 
 // The deep counts of the reference table (above five million nodes each).
 TEST(BitboardPerftSlow, DeepReferenceCounts) {
@@ -14,5 +14,5 @@ TEST(BitboardPerftSlow, DeepReferenceCounts) {
   }
 }
 
-}  // namespace
+}  // namespace slow_perft_bitboard_test
 }  // namespace quenfel::bitboard::test

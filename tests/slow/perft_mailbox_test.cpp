@@ -12,7 +12,7 @@
 using namespace quenfel;
 using namespace quenfel::testing;
 
-namespace {
+namespace slow_perft_mailbox_test {
 
 class DeepPerft : public ::testing::TestWithParam<PerftCase> {
  protected:
@@ -31,4 +31,4 @@ TEST_P(DeepPerft, SearchGenerators) { EXPECT_EQ(perft_staged(*pos_, GetParam().d
 INSTANTIATE_TEST_SUITE_P(Reference, DeepPerft, ::testing::ValuesIn(perft_table_cases(true)),
                          perft_case_name<::testing::TestParamInfo<PerftCase>>);
 
-}  // namespace
+}  // namespace slow_perft_mailbox_test

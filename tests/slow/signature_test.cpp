@@ -9,7 +9,7 @@
 
 #include "common/tool_run.h"
 
-namespace {
+namespace slow_signature_test {
 
 std::map<std::string, long long> recorded_signature() {
   std::ifstream in(std::string(QUENFEL_SOURCE_DIR) + "/bench/signature.txt");
@@ -46,7 +46,6 @@ long long program_bench_nodes(const char* program) {
   return nodes;
 }
 
-}  // namespace
 
 // Each board's count, from the tool and from the program built on that board.
 TEST(BenchSignature, BothBoardsCountTheRecordedNodes) {
@@ -59,3 +58,5 @@ TEST(BenchSignature, BothBoardsCountTheRecordedNodes) {
     EXPECT_EQ(program_bench_nodes(program), nodes) << program << " bench";
   }
 }
+
+}  // namespace slow_signature_test

@@ -19,7 +19,7 @@
 #include "shell/linereader.h"
 #include "shell/uci.h"
 
-namespace {
+namespace threads_helpers_test {
 
 using namespace quenfel;
 using Board = MailboxBoard;
@@ -241,4 +241,4 @@ TEST(HelperThreads, ShutdownEndsHelpersThatAreStillSearching) {
   }
 }
 
-}  // namespace
+}  // namespace threads_helpers_test

@@ -19,7 +19,7 @@
 #include "uci/board_oracle.h"
 #include "uci/engine_process.h"
 
-namespace {
+namespace threads_stress_test {
 
 using uci_test::EngineProcess;
 using uci_test::legal_move_texts;
@@ -305,4 +305,4 @@ TEST(ThreadStress, HashTableThatCannotBeHadKeepsTheOldOne) {
   expect_clean_exit(*e, "after the failed allocation");
 }
 
-}  // namespace
+}  // namespace threads_stress_test

@@ -8,7 +8,7 @@
 
 #include "common/tool_run.h"
 
-namespace {
+namespace tool_bench_test {
 
 using tool_test::run_tool;
 using tool_test::ToolRun;
@@ -29,7 +29,6 @@ long long bench_nodes(const std::string& out, int* lines) {
   return nodes;
 }
 
-}  // namespace
 
 TEST(BenchTool, SameNodeCountEveryRunOnBothBoards) {
   for (const char* board : {"", "--board bitboard "}) {
@@ -48,3 +47,5 @@ TEST(BenchTool, SameNodeCountEveryRunOnBothBoards) {
 TEST(BenchTool, RejectsABadDepth) {
   for (const char* args : {"bench 0", "bench 64", "bench x", "bench 3 4"}) EXPECT_EQ(run_tool(args).status, 2) << args;
 }
+
+}  // namespace tool_bench_test

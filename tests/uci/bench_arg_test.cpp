@@ -13,7 +13,7 @@
 #include "common/tool_run.h"
 #include "engine_process.h"
 
-namespace {
+namespace uci_bench_arg_test {
 
 using uci_test::EngineProcess;
 using Lines = std::vector<std::string>;
@@ -90,4 +90,4 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, BenchArgument,
                          ::testing::Values(Program{"quenfel32", "mailbox"}, Program{"quenfel64", "bitboard"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace uci_bench_arg_test

@@ -14,7 +14,7 @@
 #include "engine_process.h"
 #include "search/time.h"
 
-namespace {
+namespace uci_clock_test {
 
 using uci_test::EngineProcess;
 using uci_test::legal_move_texts;
@@ -123,4 +123,4 @@ TEST(Clock, StopIsAnsweredWithinFiftyMilliseconds) {
   }
 }
 
-}  // namespace
+}  // namespace uci_clock_test

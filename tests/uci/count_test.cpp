@@ -12,7 +12,7 @@
 
 #include "engine_process.h"
 
-namespace {
+namespace uci_count_test {
 
 using uci_test::EngineProcess;
 using Lines = std::vector<std::string>;
@@ -276,4 +276,4 @@ TEST(Speed, FinishesAtTheEndOfInput) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-}  // namespace
+}  // namespace uci_count_test

@@ -14,7 +14,7 @@
 #include "board_oracle.h"
 #include "engine_process.h"
 
-namespace {
+namespace uci_go_limits_test {
 
 using uci_test::EngineProcess;
 using uci_test::legal_move_texts;
@@ -284,4 +284,4 @@ TEST(GoLimits, UcinewgameAfterAFourThreadSearchWaitsForTheHelpers) {
   }
 }
 
-}  // namespace
+}  // namespace uci_go_limits_test

@@ -10,7 +10,7 @@
 #include "board_oracle.h"
 #include "engine_process.h"
 
-namespace {
+namespace uci_position_test {
 
 using uci_test::EngineProcess;
 using uci_test::legal_move_texts;
@@ -436,4 +436,4 @@ TEST_P(FenFields, Chess960CastlingFromFenToBestMove) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FenFields, ::testing::Values("quenfel32", "quenfel64"));
 
-}  // namespace
+}  // namespace uci_position_test

@@ -11,7 +11,7 @@
 
 #include "engine_process.h"
 
-namespace {
+namespace uci_protocol_test {
 
 using uci_test::EngineProcess;
 using uci_test::TempFile;
@@ -269,4 +269,4 @@ TEST(CommandFile, NestingIsBoundedAndOnlyRegularFilesRun) {
   EXPECT_TRUE(e.wait_exit(5000));
 }
 
-}  // namespace
+}  // namespace uci_protocol_test

@@ -9,7 +9,7 @@
 #include "board_oracle.h"
 #include "engine_process.h"
 
-namespace {
+namespace uci_quenfel64_test {
 
 using uci_test::EngineProcess;
 using Lines = std::vector<std::string>;
@@ -28,7 +28,6 @@ long long speed_nodes(const std::string& line) {
 
 bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
-}  // namespace
 
 TEST(Quenfel64, UciBanner) {
   EngineProcess e("", "quenfel64");
@@ -144,3 +143,5 @@ TEST(Quenfel64, NoLegalMoveGivesTheNullMove) {
     EXPECT_EQ(lines.back(), "bestmove 0000") << fen;
   }
 }
+
+}  // namespace uci_quenfel64_test

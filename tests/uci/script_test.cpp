@@ -14,7 +14,7 @@
 
 #include "engine_process.h"
 
-namespace {
+namespace uci_script_test {
 
 using uci_test::EngineProcess;
 using uci_test::TempFile;
@@ -281,4 +281,4 @@ TEST(Scripts, NoTwoMovesShareAText) {
   }
 }
 
-}  // namespace
+}  // namespace uci_script_test

@@ -16,7 +16,7 @@
 #include "board_oracle.h"
 #include "engine_process.h"
 
-namespace {
+namespace uci_search_test {
 
 using uci_test::EngineProcess;
 using uci_test::legal_move_texts;
@@ -669,4 +669,4 @@ TEST(Search, MultiPvReportsDistinctLines) {
   expect_bestmove_line(lines.back(), legal);
 }
 
-}  // namespace
+}  // namespace uci_search_test

@@ -11,7 +11,7 @@
 #include "engine_process.h"
 #include "search/strength.h"
 
-namespace {
+namespace uci_strength_test {
 
 using uci_test::EngineProcess;
 using uci_test::legal_move_texts;
@@ -163,4 +163,4 @@ TEST(Strength, ShowWdlPutsTheChancesBesideEveryScore) {
   }
 }
 
-}  // namespace
+}  // namespace uci_strength_test
