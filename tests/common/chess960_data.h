@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "common/paths.h"
 
 namespace quenfel::testing {
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include "common/paths.h"
 
 namespace tool_test {
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "common/paths.h"
 
 namespace diff_tool_diff_test {
 

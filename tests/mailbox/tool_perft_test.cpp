@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "common/paths.h"
 
 namespace mailbox_tool_perft_test {
 

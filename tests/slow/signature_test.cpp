@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/tool_run.h"
+#include "common/paths.h"
 
 namespace slow_signature_test {
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include "common/paths.h"
 
 namespace uci_test {
 
