@@ -118,7 +118,7 @@ ctest_run() {
   local dir=$1 what=$2 rc=0 log
   shift 2
   log=$(mktemp)
-  ${ctest_prefix[@]+"${ctest_prefix[@]}"} ctest --test-dir "$dir" -j"$jobs" --output-on-failure "$@" 2>&1 | tee "$log" ||
+  ${ctest_prefix[@]+"${ctest_prefix[@]}"} ctest --test-dir "$dir" -j"${ctest_jobs:-$jobs}" --output-on-failure "$@" 2>&1 | tee "$log" ||
     rc=$?
   if grep -q 'No tests were found' "$log"; then
     note "$what: no tests found"
@@ -196,14 +196,18 @@ arbiters() {
   done
 }
 
+# Games keep clocks: their time is their clocks' whatever the machine does, so they run a few
+# at a time (two on two cores, a quarter of the cores on more), and alone beside nothing else.
+game_jobs=$(( jobs / 4 > 2 ? jobs / 4 : 2 ))
+
 games() {
   after release && arbiters || return 1
-  ctest_run build "games" -L '^games$'
+  ctest_jobs=$game_jobs ctest_run build "games" -L '^games$'
 }
 
 xboard() {
   after release && arbiters && need polyglot "PolyGlot (Debian: polyglot)" || return 1
-  ctest_run build "xboard through polyglot" -L '^xboard$'
+  ctest_jobs=$game_jobs ctest_run build "xboard through polyglot" -L '^xboard$'
 }
 
 asan() {

@@ -59,22 +59,33 @@ run_make() {
   return 1
 }
 
-# bench_check WHAT EXPECTED COMMAND...: COMMAND (a program and "bench") must end with
-# "EXPECTED nodes M nps", exit 0 and write nothing on standard error.
-bench_check() {
-  local what=$1 expected=$2 out err status last
-  shift 2
-  out=$(mktemp) err=$(mktemp)
-  (cd "$copy" && "$@" bench > "$out" 2> "$err")
-  status=$?
-  last=$(tail -n 1 "$out")
-  if [ "$status" -eq 0 ] && [ ! -s "$err" ] && [[ $last =~ ^([0-9]+)\ nodes\ ([0-9]+)\ nps$ ]] &&
-     [ "${BASH_REMATCH[1]}" = "$expected" ]; then
-    pass "$what bench: $last"
-  else
-    fail "$what bench: status $status, last line '$last', expected $expected nodes; stderr: $(head -c 300 "$err")"
-  fi
-  rm -f "$out" "$err"
+# bench_checks "WHAT|EXPECTED|COMMAND" ...: each COMMAND (a program, with "bench" after it)
+# must end with "EXPECTED nodes M nps", exit 0 and write nothing on standard error. A bench
+# is one thread: the commands run side by side, and are reported in their order.
+bench_checks() {
+  local dir spec what expected cmd i=0 status last
+  dir=$(mktemp -d)
+  for spec in "$@"; do
+    IFS='|' read -r what expected cmd <<< "$spec"
+    # shellcheck disable=SC2086 # the command's words
+    (cd "$copy" && $cmd bench > "$dir/$i.out" 2> "$dir/$i.err"; echo $? > "$dir/$i.status") &
+    i=$((i + 1))
+  done
+  wait
+  i=0
+  for spec in "$@"; do
+    IFS='|' read -r what expected cmd <<< "$spec"
+    status=$(cat "$dir/$i.status")
+    last=$(tail -n 1 "$dir/$i.out")
+    if [ "$status" -eq 0 ] && [ ! -s "$dir/$i.err" ] && [[ $last =~ ^([0-9]+)\ nodes\ ([0-9]+)\ nps$ ]] &&
+       [ "${BASH_REMATCH[1]}" = "$expected" ]; then
+      pass "$what bench: $last"
+    else
+      fail "$what bench: status $status, last line '$last', expected $expected nodes; stderr: $(head -c 300 "$dir/$i.err")"
+    fi
+    i=$((i + 1))
+  done
+  rm -rf "$dir"
 }
 
 # The copy holds only what it held before the builds.
@@ -90,17 +101,18 @@ clean_check() {
   fi
 }
 
-# Both programs with a compiler of this machine, as OpenBench builds them.
+# Both programs with a compiler of this machine, as OpenBench builds them, then their benches.
 native() {
-  local cxx=$1 program name
+  local cxx=$1 program name benches=()
   if ! [ -x "$(command -v "$cxx")" ]; then fail "$cxx not found"; return; fi
   for program in quenfel64 quenfel32; do
     name=$program-1A2B3C4D
     local t=$SECONDS
     if ! run_make -j"$jobs" EXE=$name CXX=$cxx; then fail "make EXE=$name CXX=$cxx"; continue; fi
     if [ -x "$copy/$name" ]; then pass "make -j EXE=$name CXX=$cxx ($((SECONDS - t)) s)"; else fail "no $name after make"; continue; fi
-    bench_check "$cxx $name" "$(signature "$(board_of $program)")" "./$name"
+    benches+=("$cxx $name|$(signature "$(board_of $program)")|./$name")
   done
+  (( ${#benches[@]} )) && bench_checks "${benches[@]}"
 }
 
 if selected g++; then
@@ -143,7 +155,7 @@ if selected pgo; then
   t=$SECONDS
   if run_make -j"$jobs" pgo EXE=quenfel64-1A2B3C4D CXX=g++; then
     pass "make pgo EXE=quenfel64-1A2B3C4D CXX=g++ ($((SECONDS - t)) s): $(grep '^pgo: ' "$work/make.log")"
-    bench_check "pgo quenfel64-1A2B3C4D" "$(signature bitboard)" ./quenfel64-1A2B3C4D
+    bench_checks "pgo quenfel64-1A2B3C4D|$(signature bitboard)|./quenfel64-1A2B3C4D"
   else
     fail "make pgo EXE=quenfel64-1A2B3C4D CXX=g++"
   fi
@@ -162,6 +174,7 @@ if selected mingw; then
     fi
     wineserver -p60
     trap 'wineserver -k 2> /dev/null' EXIT
+    benches=()
     for program in quenfel64 quenfel32; do
       name=$program-1A2B3C4D
       t=$SECONDS
@@ -171,8 +184,9 @@ if selected mingw; then
       dll=$(x86_64-w64-mingw32-objdump -p "$copy/$name.exe" | sed -n 's/^\s*DLL Name: //p' |
             grep -viE '^(kernel32|msvcrt|advapi32|ntdll|user32|ws2_32)\.dll$' | tr '\n' ' ')
       if [ -z "$dll" ]; then pass "$name.exe needs no DLL beyond the system's"; else fail "$name.exe needs $dll"; fi
-      bench_check "wine $name.exe" "$(signature "$(board_of $program)")" wine "./$name.exe"
+      benches+=("wine $name.exe|$(signature "$(board_of $program)")|wine ./$name.exe")
     done
+    (( ${#benches[@]} )) && bench_checks "${benches[@]}"
     wineserver -k
     trap - EXIT
     clean_check mingw
