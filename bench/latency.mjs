@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // How closely the engine keeps a time limit and how fast it answers stop: for each program
-// and thread count, every bench position (read from tools/bench.cpp) and a few positions whose
+// and thread count, every bench position (read from src/dev/bench.h) and a few positions whose
 // quiescence trees are huge are searched with `go movetime 10`, `go movetime 100` and
 // `go infinite` followed by `stop`; the time from the command to `bestmove` is measured
 // through the pipes. Prints per case the overrun (answer time minus the budget; for stop the
@@ -25,12 +25,12 @@ const threadCounts = (opt.threads || '1,4').split(',').map(Number);
 const rounds = +(opt.rounds || 3);
 const limit = +(opt.limit || 5);
 
-// The bench positions: {"placement", "side", "castling", "ep"} entries of tools/bench.cpp.
-const benchSource = readFileSync(join(root, 'tools/bench.cpp'), 'utf8');
+// The bench positions: {"placement", "side", "castling", "ep"} entries of src/dev/bench.h.
+const benchSource = readFileSync(join(root, 'src/dev/bench.h'), 'utf8');
 const positions = [...benchSource.matchAll(/\{"([1-8pnbrqkPNBRQK/]+)", "([wb])", "([KQkq-]+)", "([a-h1-8-]+)"\}/g)]
   .map(m => `${m[1]} ${m[2]} ${m[3]} ${m[4]}`);
 if (positions.length < 20) {
-  console.error(`latency: found only ${positions.length} bench positions in tools/bench.cpp`);
+  console.error(`latency: found only ${positions.length} bench positions in src/dev/bench.h`);
   process.exit(2);
 }
 // Queens everywhere: almost every node is a quiescence node, and the trees are enormous.
