@@ -73,13 +73,22 @@ build() {
 }
 
 # Games of each program against its native build: two per program, each colour once, both
-# engines pondering (so that ponderhit and stop arrive during searches too).
+# engines pondering (so that ponderhit and stop arrive during searches too). The two
+# programs' games are played side by side: a game lasts as long as its clocks, whatever else
+# runs, and the clocks are made to stand a busy machine. Each one's lines are shown whole.
 games() {
-  local run=$1 dir=$2 suffix=$3 status=0
+  local run=$1 dir=$2 suffix=$3 status=0 logs program
+  logs=$(mktemp -d)
   for program in quenfel32 quenfel64; do
     (cd tests/games && node games.mjs --white "$run $dir/$program$suffix" --black "$native/$program" \
-       --games 2 --tc 3000+30 --conc 1 --ponder --seed 41) || status=1
+       --games 2 --tc 3000+30 --conc 1 --ponder --seed 41 > "$logs/$program" 2>&1; echo $? > "$logs/$program.status") &
   done
+  wait
+  for program in quenfel32 quenfel64; do
+    cat "$logs/$program"
+    [ "$(cat "$logs/$program.status")" = 0 ] || status=1
+  done
+  rm -rf "$logs"
   return $status
 }
 

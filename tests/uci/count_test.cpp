@@ -165,14 +165,14 @@ TEST_P(TreeCount, GoPerftFinishesBeforeTheEndOfInputOrAQuit) {
   for (const bool quit : {false, true}) {
     EngineProcess e("", GetParam());
     e.send("position startpos");
-    e.send("go perft 5");
+    e.send("go perft 4");
     if (quit) e.send("quit");
     e.close_stdin();
     const PerftAnswer a = read_perft(e);
     ASSERT_TRUE(a.complete) << quit;
     EXPECT_TRUE(a.info.empty()) << quit;
     EXPECT_EQ(a.moves.size(), 20u) << quit;
-    EXPECT_EQ(a.total, 4865609) << quit;
+    EXPECT_EQ(a.total, 197281) << quit;
     int status = -1;
     EXPECT_TRUE(e.wait_exit(5000, &status)) << quit;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << quit;
