@@ -63,18 +63,18 @@ run_make() {
 # must end with "EXPECTED nodes M nps", exit 0 and write nothing on standard error. A bench
 # is one thread: the commands run side by side, and are reported in their order.
 bench_checks() {
-  local dir spec what expected cmd i=0 status last
+  local dir entry what expected cmd i=0 status last
   dir=$(mktemp -d)
-  for spec in "$@"; do
-    IFS='|' read -r what expected cmd <<< "$spec"
+  for entry in "$@"; do
+    IFS='|' read -r what expected cmd <<< "$entry"
     # shellcheck disable=SC2086 # the command's words
     (cd "$copy" && $cmd bench > "$dir/$i.out" 2> "$dir/$i.err"; echo $? > "$dir/$i.status") &
     i=$((i + 1))
   done
   wait
   i=0
-  for spec in "$@"; do
-    IFS='|' read -r what expected cmd <<< "$spec"
+  for entry in "$@"; do
+    IFS='|' read -r what expected cmd <<< "$entry"
     status=$(cat "$dir/$i.status")
     last=$(tail -n 1 "$dir/$i.out")
     if [ "$status" -eq 0 ] && [ ! -s "$dir/$i.err" ] && [[ $last =~ ^([0-9]+)\ nodes\ ([0-9]+)\ nps$ ]] &&
