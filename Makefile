@@ -10,7 +10,10 @@
 #
 # The flags are the CMake Release build's, so both builds search alike and bench alike (the
 # counts are in bench/signature.txt). CXXFLAGS, CPPFLAGS and LDFLAGS given here are added
-# after them.
+# after them. Release objects are compiled through ccache where it is installed (CCACHE= for
+# none): a later build of the same sources and flags, in any copy of them, takes its objects
+# from the cache. Profile-guided builds are not, as their objects belong to one folder's
+# profiles.
 
 # ---------------------------------------------------------------------------------------
 # The folders each program is built from, as in CMakeLists.txt: every .cpp in them, except
@@ -25,6 +28,7 @@ EVAL_DIRS := src/eval src/core
 INCLUDE_DIRS := src
 SIGNATURE := bench/signature.txt
 OBJ_ROOT := build-make
+CCACHE ?= $(shell command -v ccache 2>/dev/null)
 
 DIRS_quenfel32 := $(SHELL_DIRS) $(MAILBOX_DIRS) $(SEARCH_DIRS) $(EVAL_DIRS)
 DIRS_quenfel64 := $(SHELL_DIRS) $(BITBOARD_DIRS) $(SEARCH_DIRS) $(EVAL_DIRS)
@@ -110,6 +114,7 @@ CXX_TAG := $(subst /,_,$(subst $() ,_,$(strip $(CXX))))
 ifeq ($(MODE),release)
   OBJ_DIR = $(OBJ_ROOT)/$(CXX_TAG)
   MODE_FLAGS :=
+  COMPILE_CACHE = $(CCACHE)
 else
   ifeq ($(filter $(MODE),pgo-generate pgo-use),)
     $(error MODE must be release, pgo-generate or pgo-use, not '$(MODE)')
@@ -168,7 +173,7 @@ $(foreach o,$(OUTPUTS),$(eval $(call link_rule,$(o),$(OUTPUT_PROGRAM_$(o)))))
 
 $(OBJ_DIR)/%.o: %.cpp $(FLAGS_FILE)
 	@mkdir -p $(@D)
-	$(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) -MMD -MP -c $< -o $@
+	$(COMPILE_CACHE) $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) -MMD -MP -c $< -o $@
 
 -include $(foreach p,$(BUILT),$(patsubst %.o,%.d,$(call objects_of,$(p))))
 
