@@ -74,8 +74,8 @@ inline constexpr MoveTextCase MOVE_TEXT_CASES[] = {
     {PROMOTING, "e1g1", true},    {PROMOTING, "e1c1", true},    {PROMOTING, "e1g1q", false},
     {PROMOTING, "a1a8", true},    {PROMOTING, "a1a8q", false},  {PROMOTING, "e1e3", false},
     {PROMOTING, "e1", false},     {PROMOTING, "", false},
-    {START_NO_CLOCKS, "e2e4", true},        {START_NO_CLOCKS, "e2e4q", false},      {START_NO_CLOCKS, "e2e4x", false},
-    {START_NO_CLOCKS, "g1f3n", false},      {START_NO_CLOCKS, "E2E4", false},       {START_NO_CLOCKS, "e2e4 ", false},
+    {START_NO_CLOCKS, "e2e4", true},   {START_NO_CLOCKS, "e2e4q", false}, {START_NO_CLOCKS, "e2e4x", false},
+    {START_NO_CLOCKS, "g1f3n", false}, {START_NO_CLOCKS, "E2E4", false},  {START_NO_CLOCKS, "e2e4 ", false},
 };
 
 }  // namespace quenfel::testing
