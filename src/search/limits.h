@@ -15,6 +15,8 @@ struct TimeBudget {
   bool time_limited = false;
   int target_time = 0;  // ms
   int max_time = 0;     // ms
+  int clock = -1;       // ms on the clock they were drawn from, Move Overhead taken off;
+                        // -1: a fixed time per move, or no clock
 };
 
 struct SearchLimits {

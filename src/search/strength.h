@@ -72,16 +72,21 @@ constexpr int level_of_elo(int elo) {
 
 constexpr StrengthLevel strength_of_elo(int elo) { return strength_of_level(level_of_elo(elo)); }
 
-// The bonus of one root move: a value 0..noise from the search's seed and the move's bits.
-constexpr int root_bonus(std::uint64_t seed, std::uint32_t move, int noise) {
-  if (noise <= 0) return 0;
-  std::uint64_t x = seed ^ (std::uint64_t{move} * 0x9E3779B97F4A7C15ull);
+// Bits that look random, from a seed and a value mixed into it (the finaliser of splitmix64).
+constexpr std::uint64_t mixed_bits(std::uint64_t seed, std::uint64_t value) {
+  std::uint64_t x = seed ^ (value * 0x9E3779B97F4A7C15ull);
   x ^= x >> 30;
   x *= 0xBF58476D1CE4E5B9ull;
   x ^= x >> 27;
   x *= 0x94D049BB133111EBull;
   x ^= x >> 31;
-  return static_cast<int>(x % static_cast<std::uint64_t>(noise + 1));
+  return x;
+}
+
+// The bonus of one root move: a value 0..noise from the search's seed and the move's bits.
+constexpr int root_bonus(std::uint64_t seed, std::uint32_t move, int noise) {
+  if (noise <= 0) return 0;
+  return static_cast<int>(mixed_bits(seed, move) % static_cast<std::uint64_t>(noise + 1));
 }
 
 }  // namespace quenfel

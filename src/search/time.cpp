@@ -42,6 +42,7 @@ TimeBudget time_budget(int time, int inc, int movestogo, int movetime, int move_
     b.time_limited = true;
     b.target_time = to_int(target);
     b.max_time = to_int(max);
+    b.clock = to_int(clock);
   }
   return b;
 }

@@ -1,7 +1,9 @@
 // A source of command lines: the queue of standard input and the reader of command files
 // implement it; the command loop reads it, and the UCI host reads it while a search runs.
 #pragma once
+#include <chrono>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace quenfel {
@@ -18,6 +20,13 @@ class CommandInput {
   // True when a line that is just "quit" waits among the lines not yet read (a source that
   // cannot tell says false).
   virtual bool quit_waiting() { return false; }
+  // Waits, without using the processor, until a line or the end of the input waits (true)
+  // or ms milliseconds have passed (false). A source that cannot be waited on sleeps.
+  virtual bool wait_input(int ms) {
+    if (input_waiting()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return input_waiting();
+  }
 };
 
 }  // namespace quenfel

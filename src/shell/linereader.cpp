@@ -1,11 +1,13 @@
 #include "shell/linereader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "shell/rawio.h"
@@ -291,6 +293,28 @@ bool InputQueue::input_waiting() {
     return reader.line_buffered() || !read_would_wait(shared_->fd);
   }
   return thread_.joinable() && shared_->waiting.load(std::memory_order_acquire);
+}
+
+bool InputQueue::wait_input(int ms) {
+  using Clock = std::chrono::steady_clock;
+  if (!end_reported_ && !SYSTEM_THREADS) {
+    // No thread to wait on: the event loop runs until input comes or the time is up.
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      if (input_waiting()) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) return false;
+      wait_for_input(static_cast<int>(left));
+    }
+  }
+  if (!end_reported_ && thread_.joinable()) {
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    return shared_->arrived.wait_for(lock, std::chrono::milliseconds(ms),
+                                     [&] { return !shared_->queue.empty() || shared_->ended; });
+  }
+  // The input has ended, or no thread reads it (a search sees none of it either).
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return false;
 }
 
 bool InputQueue::read_command(std::vector<std::string_view>& tokens) {

@@ -113,6 +113,7 @@ class InputQueue final : public CommandInput {
   // Waits for the next line and splits it into tokens; false at end of input.
   bool read_command(std::vector<std::string_view>& tokens) override;
   bool quit_waiting() override;
+  bool wait_input(int ms) override;
 
   struct Shared;
 

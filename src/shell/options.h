@@ -20,6 +20,7 @@ struct Options {
   bool limit_strength;
   int elo;
   bool show_wdl;
+  bool natural_pace;
 
   Options();  // every option at its default
 };
@@ -82,6 +83,8 @@ inline constexpr UciOption OPTIONS[] = {
      .spin = &Options::elo},
     // win/draw/loss chances beside each score
     {.name = "UCI_ShowWDL", .type = OptionType::CHECK, .default_value = 0, .check = &Options::show_wdl},
+    // a level on a clock gives its move no sooner than a share of full strength's time for it
+    {.name = "Natural Pace", .type = OptionType::CHECK, .default_value = 1, .check = &Options::natural_pace},
 };
 
 inline Options::Options() {

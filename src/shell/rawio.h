@@ -69,6 +69,9 @@ void close_descriptor(int fd);
 // Elsewhere the first is false and the second does nothing.
 bool read_would_wait(int fd);
 void let_input_in();
+// For a build without threads: lets the event loop run until input comes or ms have passed,
+// so that a wait for the input uses no processor. Elsewhere it does nothing.
+void wait_for_input(int ms);
 
 // Standard output written byte for byte, so that every platform writes the same lines (a
 // newline alone ends each), to pipes and files; a Windows console keeps the C library's

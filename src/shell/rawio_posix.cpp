@@ -89,6 +89,7 @@ std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker* w
 
 bool read_would_wait(int) { return false; }
 void let_input_in() {}
+void wait_for_input(int) {}
 
 }  // namespace quenfel::shell
 #endif

@@ -81,6 +81,19 @@ std::size_t take(Source& s, char* buffer, std::size_t size) {
 EM_JS(void, quenfel_wait_input, (), {
   Asyncify.handleSleep(function(wakeUp) { Module['quenfelResume'] = wakeUp; });
 });
+// The wait for input with a time limit: whichever comes first, the input (which calls
+// quenfelResume) or the timer, goes on, and the other then finds nothing to wake.
+EM_JS(void, quenfel_wait_input_for, (int ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var timer;
+    var resume = function() { clearTimeout(timer); wakeUp(); };
+    timer = setTimeout(function() {
+      if (Module['quenfelResume'] === resume) Module['quenfelResume'] = null;
+      wakeUp();
+    }, ms);
+    Module['quenfelResume'] = resume;
+  });
+});
 EM_JS(void, quenfel_yield, (), {
   Asyncify.handleSleep(function(wakeUp) {
     if (typeof setImmediate == 'function') {
@@ -178,7 +191,12 @@ std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker* w
 #if defined(__EMSCRIPTEN_PTHREADS__)
 bool read_would_wait(int) { return false; }
 void let_input_in() {}
+void wait_for_input(int) {}
 #else
+void wait_for_input(int ms) {
+  if (ms > 0) quenfel_wait_input_for(ms);
+}
+
 bool read_would_wait(int fd) {
   const Source& s = source();
   return fd == 0 && s.newlines == 0 && !s.ended;

@@ -73,6 +73,7 @@ void close_descriptor(int fd) { ::_close(fd); }
 
 bool read_would_wait(int) { return false; }
 void let_input_in() {}
+void wait_for_input(int) {}
 
 void set_output_mode() {
   DWORD mode = 0;

@@ -209,7 +209,11 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
     // waits for one (a GUI making sure the engine is idle) gets no reply.
     if (n == 1 && e.host.bestmove_withheld) e.host.print_withheld_bestmove(ctx);
   } else if (cmd == "ponderhit") {
-    if (n == 1 && e.host.bestmove_withheld) e.host.print_withheld_bestmove(ctx);
+    // The move a level found while pondering keeps its pace, counted from the go.
+    if (n == 1 && e.host.bestmove_withheld) {
+      e.host.wait_for_pace();
+      e.host.print_withheld_bestmove(ctx);
+    }
   } else if (cmd == "quit") {
     if (n == 1) e.quit = true;
   } else if (cmd == "speed") {

@@ -15,6 +15,7 @@
 #include "search/tt.h"
 #include "shell/dialect.h"
 #include "shell/options.h"
+#include "shell/pace.h"
 #include "shell/report.h"
 
 namespace quenfel::shell {
@@ -73,10 +74,13 @@ template <class B> class UciHost final : public SearchHost<B> {
           std::fflush(out);
           continue;
         }
-        if (cmd == "stop") return Command::STOP;
+        if (cmd == "stop") {
+          stopped_ = true;
+          return Command::STOP;
+        }
         if (cmd == "ponderhit") return Command::PONDERHIT;
         if (cmd == "quit") {
-          quit_read = true;
+          quit_read = stopped_ = true;
           return Command::QUIT;
         }
       }
@@ -87,12 +91,20 @@ template <class B> class UciHost final : public SearchHost<B> {
     return Command::NONE;
   }
 
-  void search_started(SearchContext<B>&) override {
+  void search_started(SearchContext<B>& ctx) override {
     last_currmove_time_ = 0;
     max_line_ = 0;
     line_printed_ = false;
     silent_lines_ = 0;
     bestmove_withheld = false;
+    stopped_ = false;
+    pace_until_ = 0;
+    if (options_.limit_strength && options_.natural_pace) {
+      const int pace = pace_ms(ctx.limits, ctx.noise_seed);
+      Move list[MAX_MOVES];
+      if (pace > 0 && (ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list)) > 1)
+        pace_until_ = ctx.start_time + pace;
+    }
   }
 
   void iteration_started(SearchContext<B>& ctx) override {
@@ -174,10 +186,24 @@ template <class B> class UciHost final : public SearchHost<B> {
       std::fflush(out);
       line_printed_ = true;
     }
-    if (!ctx.limits.wait_for_stop)
+    if (!ctx.limits.wait_for_stop) {
+      wait_for_pace();
       print_bestmove(out, ctx, options_.chess960);
-    else
+    } else {
       bestmove_withheld = true;
+    }
+  }
+
+  // A level's natural pace (shell/pace.h): the best move waits, blocked on the input, until
+  // its time has come, unless stop or quit came (in the search or now) or the input has
+  // ended. Meanwhile isready is answered and other lines are dropped, as in a search.
+  void wait_for_pace() {
+    while (pace_until_ != 0 && !stopped_ && !input_ended && input != nullptr) {
+      const std::int64_t left = pace_until_ - now_ms();
+      if (left <= 0) break;
+      if (input->wait_input(static_cast<int>(left))) next_command();
+    }
+    pace_until_ = 0;
   }
 
   // The withheld best move, printed for stop or ponderhit, once. A position command that
@@ -185,6 +211,7 @@ template <class B> class UciHost final : public SearchHost<B> {
   // making it, so such a move is given up and the answer is 0000.
   void print_withheld_bestmove(SearchContext<B>& ctx) {
     bestmove_withheld = false;
+    pace_until_ = 0;
     if (ctx.best_move != Move{}) {
       const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
                                                         : move_generated<BLACK>(ctx.pos, ctx.best_move);
@@ -227,6 +254,8 @@ template <class B> class UciHost final : public SearchHost<B> {
   std::vector<std::string_view> tokens_;
   const char* running_ = "a search";
   bool end_told_ = false;  // this search or count has been told that the input has ended
+  bool stopped_ = false;   // this search has read stop or quit
+  std::int64_t pace_until_ = 0;  // now_ms() at which the best move may be given; 0: at once
   int last_currmove_time_ = 0;
   int max_line_ = 0;
   bool line_printed_ = false;

@@ -8,6 +8,7 @@ export function uciBanner(name) {
              'option name Move Overhead type spin default 0 min 0 max 5000', 'option name Clear Hash type button',
              'option name UCI_LimitStrength type check default false',
              'option name UCI_Elo type spin default 1350 min 1350 max 2100',
-             'option name UCI_ShowWDL type check default false', 'uciok');
+             'option name UCI_ShowWDL type check default false', 'option name Natural Pace type check default true',
+             'uciok');
   return lines;
 }

@@ -30,6 +30,25 @@ TEST(StrengthLevels, NodesGrowNoiseFallsAndTheEloTableIsMonotone) {
   }
 }
 
+// The option's range runs from Stockfish's lowest level to the top of the measured table, and
+// every 50 points up it is a stronger level: more nodes or less noise, never fewer nodes nor
+// more noise. The ends lie inside the level scale (neither is cut off by its ends), and the
+// noise is gone before the top.
+TEST(StrengthLevels, EachStepUpTheEloRangeIsAStrongerLevel) {
+  EXPECT_EQ(ELO_MIN, 1350);
+  EXPECT_EQ(ELO_MAX, 2100);
+  for (int elo = ELO_MIN; elo + 50 <= ELO_MAX; elo += 50) {
+    const StrengthLevel weaker = strength_of_elo(elo), stronger = strength_of_elo(elo + 50);
+    EXPECT_GE(stronger.nodes, weaker.nodes) << elo;
+    EXPECT_LE(stronger.noise, weaker.noise) << elo;
+    EXPECT_TRUE(stronger.nodes > weaker.nodes || stronger.noise < weaker.noise) << elo;
+  }
+  EXPECT_GT(level_of_elo(ELO_MIN), 0);
+  EXPECT_LT(level_of_elo(ELO_MAX), LEVEL_MAX);
+  EXPECT_GT(strength_of_elo(ELO_MIN).noise, 0);
+  EXPECT_EQ(strength_of_elo(ELO_MAX).noise, 0);
+}
+
 // The bonus of a move lies in 0..noise, is the same for the same seed and move, and differs
 // between moves and seeds.
 TEST(StrengthLevels, RootBonusIsBoundedAndSeeded) {

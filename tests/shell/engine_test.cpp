@@ -69,6 +69,7 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name UCI_LimitStrength type check default false\n"
                       "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
                       "option name UCI_ShowWDL type check default false\n"
+                      "option name Natural Pace type check default true\n"
                       "uciok\n" +
                       banner_head +
                       "option name Hash type spin default 512 min 16 max 512\n"
@@ -80,6 +81,7 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
                       "option name UCI_LimitStrength type check default false\n"
                       "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
                       "option name UCI_ShowWDL type check default false\n"
+                      "option name Natural Pace type check default true\n"
                       "uciok\n");
   EXPECT_EQ(h.engine.options.multipv_count, 1);
   EXPECT_TRUE(h.engine.quit);  // the end of input ends the loop as quit does

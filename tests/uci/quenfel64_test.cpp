@@ -45,6 +45,7 @@ TEST(Quenfel64, UciBanner) {
       "option name UCI_LimitStrength type check default false",
       "option name UCI_Elo type spin default 1350 min 1350 max 2100",
       "option name UCI_ShowWDL type check default false",
+      "option name Natural Pace type check default true",
       "uciok",
   };
   EXPECT_EQ(lines, expected);

@@ -203,6 +203,7 @@ TEST(Scripts, OptionValuesInAnySpelling) {
       {"setoption name Hash value true", {"info string Hash needs a whole number, not 'true': it stays 32"},
        "option name Hash type spin default 32 min 16 max 512"},
       {"setoption name UCI_ShowWDL value TRUE", {}, "option name UCI_ShowWDL type check default true"},
+      {"setoption name natural PACE value False", {}, "option name Natural Pace type check default false"},
       {"setoption name uci_elo value 1e9", {"info string UCI_Elo needs a whole number, not '1e9': it stays 1350"},
        "option name UCI_Elo type spin default 1350 min 1350 max 2100"},
       {"setoption name UCI_ELO value 1700", {}, "option name UCI_Elo type spin default 1700 min 1350 max 2100"},

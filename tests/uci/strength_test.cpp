@@ -48,9 +48,11 @@ std::string last_score_line(const Lines& lines) {
   return "";
 }
 
+// A level without its natural pace (tests/uci/pace_test.cpp tests that): moves as soon as found.
 void limit(EngineProcess& e, int elo) {
   e.send("setoption name UCI_LimitStrength value true");
   e.send("setoption name UCI_Elo value " + std::to_string(elo));
+  e.send("setoption name Natural Pace value false");
 }
 
 // A weak level takes few nodes, answers with a legal move, and answers the same position the

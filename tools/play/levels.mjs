@@ -69,7 +69,8 @@ if (command === 'measure') {
     const full = setting === 'full';
     const x = full ? 0 : +setting;
     const center = expect[index] || x || 2000;
-    const engineOptions = full ? [] : [['UCI_LimitStrength', 'true'], ['UCI_Elo', String(x)]];
+    // Measured without the natural pace: a level's strength is its nodes, and the games go faster.
+    const engineOptions = full ? [] : [['UCI_LimitStrength', 'true'], ['UCI_Elo', String(x)], ['Natural Pace', 'false']];
     const opponents = [...new Set(around.map(d => Math.min(SF_MAX, Math.max(SF_MIN, center + d))))];
     const results = [];
     for (const opp of opponents) {
