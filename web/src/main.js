@@ -104,6 +104,7 @@ function engineOptions(chess960, forPlay) {
   engine.set('UCI_LimitStrength', forPlay && state.play.limited);
   if (forPlay && state.play.limited) engine.set('UCI_Elo', state.play.elo);
   engine.set('UCI_ShowWDL', !forPlay);
+  engine.set('Natural Pace', true);
   engine.set('MultiPV', forPlay ? 1 : $('multipv').value);
 }
 
@@ -275,16 +276,11 @@ function goCommand() {
   return `go wtime ${t('white')} btime ${t('black')} winc ${p.tc.inc} binc ${p.tc.inc}`;
 }
 
-// How long a person would take over this move: a strength level answers at once, so its
-// move is shown no earlier than this.
-function naturalDelay(pos, ply, color) {
+// A strength level on a clock takes its time by itself (the engine's Natural Pace); with a
+// fixed time a move, which the engine does not pace, its reply is shown at the move's time.
+function replyTime() {
   const p = state.play;
-  if (p.tc.kind === 'move') return p.tc.ms;
-  let legal = 0;
-  for (const dests of pos.allDests().values()) legal += dests.size();
-  const left = remaining(color);
-  let ms = legal === 1 ? 400 : (left / 40 + p.tc.inc * 0.8) * (ply < 16 ? 0.5 : 1) * (0.6 + 0.8 * Math.random());
-  return Math.min(Math.max(ms, 400), left * 0.08);
+  return p.limited && p.tc.kind === 'move' ? p.tc.ms : 0;
 }
 
 async function engineMove() {
@@ -292,12 +288,11 @@ async function engineMove() {
   const token = ++p.token;
   const game = p.game;
   const pos = game.position();
-  const color = pos.turn;
   p.thinking = true;
   drawBoard();
   status();
   const began = now();
-  const pace = p.limited ? naturalDelay(pos, game.length, color) : 0;
+  const pace = replyTime();
   engineOptions(game.chess960, true);
   const answer = await state.engine.run(game.positionCommand(), goCommand());
   if (token !== p.token || answer.stopped) return;

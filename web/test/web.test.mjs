@@ -136,6 +136,7 @@ test('a whole game by clicks against a strength level ends with a result in word
   const log = await engineLog(page);
   assert.match(log, /^> setoption name UCI_LimitStrength value true$/m);
   assert.match(log, /^> setoption name UCI_Elo value 1350$/m);
+  assert.match(log, /^> setoption name Natural Pace value true$/m);
   assert.match(log, new RegExp(`^> go movetime ${moveMs}$`, 'm'));
   const next = random(Number(process.env.WEB_GAME_SEED) || 30);
   let plies = 0;
