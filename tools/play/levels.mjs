@@ -24,35 +24,13 @@ import { fileURLToPath } from 'node:url';
 import { runMatch, loadOpenings } from './match.mjs';
 import { mlRating } from './stats.mjs';
 import { parseCommand } from './args.mjs';
+import { STRENGTH_SOURCE, levelOf, readRows, readTable } from './table.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { command, o } = parseCommand();
 
 const SF_MIN = 1350, SF_MAX = 2850;
-const source = o.source || join(here, '../../src/search/strength.h');
-
-// The (elo, level) pairs of ELO_TABLE in the source.
-function readTable(text) {
-  const block = /ELO_TABLE\[\] = \{([\s\S]*?)\};/.exec(text);
-  if (!block) throw new Error('no ELO_TABLE in the source');
-  return [...block[1].matchAll(/\{\s*(\d+)\s*,\s*(\d+)\s*\}/g)].map(m => ({ elo: +m[1], level: +m[2] }));
-}
-function levelOf(table, elo) {
-  if (elo <= table[0].elo) return table[0].level;
-  for (let i = 1; i < table.length; i++)
-    if (elo <= table[i].elo) {
-      const a = table[i - 1], b = table[i];
-      return a.level + Math.trunc((b.level - a.level) * (elo - a.elo) / (b.elo - a.elo));
-    }
-  return table[table.length - 1].level;
-}
-
-function readData(files) {
-  const rows = [];
-  for (const f of files)
-    for (const line of readFileSync(f, 'utf8').split('\n')) if (line.trim()) rows.push(JSON.parse(line));
-  return rows;
-}
+const source = o.source || STRENGTH_SOURCE;
 
 if (command === 'measure') {
   if (!o.engine || !o.settings || !o.out) { console.error('usage: levels.mjs measure --engine CMD --settings LIST --out FILE'); process.exit(2); }
@@ -91,7 +69,7 @@ if (command === 'measure') {
 } else if (command === 'table') {
   // The measurements of one program at one setting (and level) pooled: results by opponent.
   const pooled = new Map();
-  for (const r of readData(o.data).filter(r => !o['engine-name'] || r.engine === o['engine-name'])) {
+  for (const r of readRows(o.data).filter(r => !o['engine-name'] || r.engine === o['engine-name'])) {
     const key = `${r.engine} ${r.setting} ${r.level}`;
     const p = pooled.get(key) || { engine: r.engine, setting: r.setting, byOpponent: new Map() };
     for (const x of r.results) {
@@ -112,7 +90,7 @@ if (command === 'measure') {
   }
 } else if (command === 'fit') {
   const text = readFileSync(source, 'utf8');
-  const rows = readData(o.data).filter(r => r.level !== null && Number.isFinite(r.rating));
+  const rows = readRows(o.data).filter(r => r.level !== null && Number.isFinite(r.rating));
   // Pool the measurements of each level, weighted by their games.
   const byLevel = new Map();
   for (const r of rows) {
