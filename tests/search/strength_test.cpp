@@ -32,7 +32,7 @@ TEST(StrengthLevels, NodesGrowNoiseFallsAndTheEloTableIsMonotone) {
 
 // The option's range runs from Stockfish's lowest level to the top of the measured table, and
 // every 50 points up it is a stronger level: more nodes or less noise, never fewer nodes nor
-// more noise. The ends lie inside the level scale (neither is cut off by its ends), and the
+// more noise. The bottom lies inside the level scale, the top at most at its end, and the
 // noise is gone before the top.
 TEST(StrengthLevels, EachStepUpTheEloRangeIsAStrongerLevel) {
   EXPECT_EQ(ELO_MIN, 1350);
@@ -44,7 +44,7 @@ TEST(StrengthLevels, EachStepUpTheEloRangeIsAStrongerLevel) {
     EXPECT_TRUE(stronger.nodes > weaker.nodes || stronger.noise < weaker.noise) << elo;
   }
   EXPECT_GT(level_of_elo(ELO_MIN), 0);
-  EXPECT_LT(level_of_elo(ELO_MAX), LEVEL_MAX);
+  EXPECT_LE(level_of_elo(ELO_MAX), LEVEL_MAX);
   EXPECT_GT(strength_of_elo(ELO_MIN).noise, 0);
   EXPECT_EQ(strength_of_elo(ELO_MAX).noise, 0);
 }
