@@ -31,3 +31,12 @@ export function readRows(files) {
     for (const line of readFileSync(f, 'utf8').split('\n')) if (line.trim()) rows.push(JSON.parse(line));
   return rows;
 }
+
+// The nodes and noise of a level, as strength_of_level in the source makes them (the fit's
+// shape only: the levels themselves are the engine's).
+export const LEVEL_MAX = 2000;
+export function strengthOfLevel(level) {
+  const l = Math.min(LEVEL_MAX, Math.max(0, Math.trunc(level)));
+  const low = 32 * 2 ** Math.trunc(l / 125);
+  return { nodes: low + Math.trunc(low * (l % 125) / 125), noise: l >= 1000 ? 0 : Math.trunc(300 * (1000 - l) / 1000) };
+}
