@@ -58,7 +58,7 @@ inline constexpr EloPoint ELO_TABLE[] = {
     {1950, 1518},
     {2000, 1684},
     {2050, 1856},
-    {2100, 2000},
+    {2100, 1910},
 };
 
 // The range of UCI_Elo: from the lowest level of the ruler to the rating of full strength.
