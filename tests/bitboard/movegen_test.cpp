@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "bitboard/eval/evaluate.h"
 #include "bitboard/support.h"
 #include "shell/move_text.h"
 
@@ -127,8 +128,9 @@ TEST(BitboardMovegen, AttacksAndPassedPawns) {
   EXPECT_EQ(pawn_passed<WHITE>(p, square("d6")), 1);  // c5 is behind
   EXPECT_EQ(pawn_passed<BLACK>(p, square("g3")), 1);
   EXPECT_EQ(pawn_passed<BLACK>(p, square("f3")), 0);
-  EXPECT_EQ(pawn_move_passed<WHITE>(p, make_move_word(square("e2"), square("e4"), PAWN)), 1);
-  EXPECT_EQ(pawn_move_passed<WHITE>(p, make_move_word(E1, square("b4"), KING)), 0);
+  // The move form the search extends: a pawn move to a passed-pawn square, no other move.
+  EXPECT_TRUE(passer_push<WHITE>(p, make_move_word(square("e2"), square("e4"), PAWN)));
+  EXPECT_FALSE(passer_push<WHITE>(p, make_move_word(E1, square("b4"), KING)));
   const int list[3] = {4, 9, 7};
   EXPECT_EQ(list_contains(3, 7, list), 1);
   EXPECT_EQ(list_contains(2, 7, list), 0);

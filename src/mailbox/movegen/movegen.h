@@ -10,19 +10,13 @@ namespace quenfel::mailbox {
 
 // 1 when a piece of colour By attacks square s (the content of s itself is not looked at).
 template <int By> int attacked_by(const Position& pos, int s);
-inline constexpr auto attacked_by_white = attacked_by<WHITE>;
-inline constexpr auto attacked_by_black = attacked_by<BLACK>;
 
 // 1 when the move of the side to move (Us) checks the enemy king. Promotions, castling and
 // en passant are made, tested and unmade (the position is left as it was).
 template <int Us> int gives_check(Position& pos, Move m);
-inline constexpr auto white_gives_check = gives_check<WHITE>;
-inline constexpr auto black_gives_check = gives_check<BLACK>;
 
 // 1 when a pawn of colour Us on square s would be passed.
 template <int Us> int pawn_passed(const Position& pos, int s);
-inline constexpr auto white_pawn_passed = pawn_passed<WHITE>;
-inline constexpr auto black_pawn_passed = pawn_passed<BLACK>;
 
 int list_contains(int count, int value, const int* list);
 
@@ -38,22 +32,14 @@ inline constexpr auto gen_black_captures = gen_captures<BLACK>;
 inline constexpr auto gen_white_quiets = gen_quiets<WHITE>;
 inline constexpr auto gen_black_quiets = gen_quiets<BLACK>;
 inline constexpr auto gen_white_all = gen_all<WHITE>;
-inline constexpr auto gen_black_all = gen_all<BLACK>;
 inline constexpr auto legal_white_moves = legal_moves<WHITE>;
 inline constexpr auto legal_black_moves = legal_moves<BLACK>;
-inline constexpr auto gen_white_evasions = gen_evasions<WHITE>;
 inline constexpr auto gen_black_evasions = gen_evasions<BLACK>;
-inline constexpr auto gen_white_quiet_checks = gen_quiet_checks<WHITE>;
-inline constexpr auto gen_black_quiet_checks = gen_quiet_checks<BLACK>;
 
 // Fast test that a move stored elsewhere (a killer) is pseudo-legal here.
 template <int Us> int move_valid(const Position& pos, Move m);
 // Exact test: the move is one of the words the matching generator produces here.
 template <int Us> int move_generated(const Position& pos, Move m);
-inline constexpr auto white_move_valid = move_valid<WHITE>;
-inline constexpr auto black_move_valid = move_valid<BLACK>;
-inline constexpr auto white_move_generated = move_generated<WHITE>;
-inline constexpr auto black_move_generated = move_generated<BLACK>;
 
 // The move picker's legality test for a pseudo-legal move when not in check: king moves
 // by the attack test, en passant by make/test/unmake, other moves by the pin test.
