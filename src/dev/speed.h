@@ -91,14 +91,13 @@ template <class B> void run_speed(SearchContext<B>& ctx, int depth, std::FILE* o
   };
   recompute_position(pos);
   ctx.start_time = now_ms();
-  report(pos.sideToMove == WHITE ? count_legal<WHITE, B>(pos, depth, poll) : count_legal<BLACK, B>(pos, depth, poll));
+  report(with_colour(pos.sideToMove, [&]<int Us> { return count_legal<Us, B>(pos, depth, poll); }));
   if (poll.interrupted()) return;
 
   recompute_position(pos);
   reset_ordering(ctx);
   ctx.start_time = now_ms();
-  report(pos.sideToMove == WHITE ? count_picked<WHITE, B>(ctx, depth, 0, poll)
-                                 : count_picked<BLACK, B>(ctx, depth, 0, poll));
+  report(with_colour(pos.sideToMove, [&]<int Us> { return count_picked<Us, B>(ctx, depth, 0, poll); }));
 }
 
 }  // namespace quenfel

@@ -23,7 +23,7 @@ template <int Us> Bitboard passers_of(const PawnEntry& pe) {
 // What every piece of Us reads: the occupancy, the squares it may count as reachable (not
 // holding an own piece) and the enemy king's neighbourhood.
 template <int Us> struct PieceContext {
-  static constexpr int Them = Us ^ 24;
+  static constexpr int Them = opposite(Us);
   const SideBlock& own;
   const SideBlock& them;
   Bitboard occ;
@@ -105,7 +105,7 @@ template <int Us> void eval_queens(const Position& pos, Work& w, bool attacking)
 
 // The piece-dependent passed-pawn terms of Us, endgame only.
 template <int Us> void eval_passers(const Position& pos, const PawnEntry& pe, int& eg) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 8 : -8;
   const int own_king = side<Us>(pos).kingSquare;
   const int enemy_king = side<Them>(pos).kingSquare;

@@ -4,7 +4,7 @@
 namespace quenfel::bitboard {
 
 template <int Us> int passer_unstoppable(const Position& pos, int s) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 8 : -8;
   // An own piece on the way stops the pawn itself.
   const Bitboard path = Us == WHITE ? RayNorth[s] : RaySouth[s];

@@ -44,7 +44,7 @@ template int move_valid<WHITE>(const Position&, Move);
 template int move_valid<BLACK>(const Position&, Move);
 
 template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   if (moving_type(m) == KING) return !attacked_by<Them>(pos, to_sq(m));
   if (is_unusual(m)) {
     UndoRecord undo;

@@ -5,7 +5,7 @@
 namespace quenfel::mailbox {
 
 template <int Us> int passer_unstoppable(const Position& pos, int s) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 16 : -16;
   // An own piece on the way stops the pawn itself.
   for (int t = s + Up; pos.board[t] != OFFBOARD; t += Up)
