@@ -167,7 +167,7 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
   if (!listed.empty() && limits.root_move_count == 0)
     std::fputs("info string searchmoves: none of the moves is legal here, every move is searched\n", e.out);
   std::fflush(e.out);
-  limits.lines = e.options.multipv_count;
+  limits.multipv_count = e.options.multipv_count;
   e.host.begin("a search");
   start_search(ctx, limits);
 }

@@ -132,7 +132,7 @@ template <class B> class UciHost final : public SearchHost<B> {
 
   // With MultiPV the lines are recorded in the silent iterations too, and a search that ends
   // silent prints them at its end; a report reprints every line of its iteration so far.
-  void new_line(SearchContext<B>& ctx, int score) override {
+  void new_best_line(SearchContext<B>& ctx, int score) override {
     const bool reported = ctx.root_depth >= FIRST_REPORTED_DEPTH;
     if (!dialect_.multipv && !reported) return;
     const int elapsed = elapsed_ms(ctx);
@@ -187,7 +187,7 @@ template <class B> class UciHost final : public SearchHost<B> {
     bestmove_withheld = false;
     if (ctx.best_move != Move{}) {
       const bool playable =
-          with_colour(ctx.pos.sideToMove, [&]<int Us> { return move_generated<Us>(ctx.pos, ctx.best_move) != 0; });
+          with_colour(ctx.pos.sideToMove, [&]<int Us> { return move_generated<Us>(ctx.pos, ctx.best_move); });
       if (!playable) ctx.best_move = Move{};
     }
     print_bestmove(out, ctx, options_.chess960);

@@ -165,10 +165,6 @@ class Reader : public ReaderBase<Position, MaterialTable, PawnTable>, public Bit
     eval_passers<WHITE>(pos_, *pe_, eg);
     eval_passers<BLACK>(pos_, *pe_, eg);
   }
-  template <int Us> bool attacks() const {
-    const SideBlock& s = side<Us>(pos_);
-    return s.queenCount >= 1 && s.officerCount >= 2;
-  }
   void pieces(bool white_attacks, bool black_attacks, int& mg, int& eg) {
     w_.mg = mg, w_.eg = eg;
     eval_pieces(pos_, w_, white_attacks, black_attacks);

@@ -120,7 +120,7 @@ template <int Us> inline Move* emit_castling(Move* out, const Position& pos, Bit
 
 namespace quenfel::bitboard::detail {
 
-// 1 when a piece of colour By attacks s over the given occupancy.
+// True when a piece of colour By attacks s over the given occupancy.
 template <int By> inline bool attacked_over(const Position& pos, int s, Bitboard occ) {
   const SideBlock& by = side<By>(pos);
   const Bitboard* const PawnFrom = By == WHITE ? BlackPawnAttacks : WhitePawnAttacks;

@@ -22,32 +22,32 @@ inline Bitboard attackers_to(const Position& pos, int s, Bitboard occ) {
   return attackers_to<WHITE>(pos, s, occ) | attackers_to<BLACK>(pos, s, occ);
 }
 
-// 1 when a piece of colour By attacks square s (the content of s itself is not looked at).
-template <int By> inline int attacked_by(const Position& pos, int s) {
+// True when a piece of colour By attacks square s (the content of s itself is not looked at).
+template <int By> inline bool attacked_by(const Position& pos, int s) {
   const SideBlock& by = side<By>(pos);
   const Bitboard* const PawnFrom = By == WHITE ? BlackPawnAttacks : WhitePawnAttacks;
-  if (PawnFrom[s] & by.pawns) return 1;
-  if (KnightAttacks[s] & by.knights) return 1;
+  if (PawnFrom[s] & by.pawns) return true;
+  if (KnightAttacks[s] & by.knights) return true;
   // The slider lookups only for sliders on an open-board line with s (the attack tables
   // are large; most positions need neither lookup).
   const Bitboard occ = pos.white.all | pos.black.all;
   const Bitboard diagonal = by.bishops | by.queens, straight = by.rooks | by.queens;
-  if ((BishopEmptyAttacks[s] & diagonal) && (bishop_attacks(s, occ) & diagonal)) return 1;
-  if ((RookEmptyAttacks[s] & straight) && (rook_attacks(s, occ) & straight)) return 1;
+  if ((BishopEmptyAttacks[s] & diagonal) && (bishop_attacks(s, occ) & diagonal)) return true;
+  if ((RookEmptyAttacks[s] & straight) && (rook_attacks(s, occ) & straight)) return true;
   return (KingAttacks[s] & SetMask[by.kingSquare]) != 0;
 }
 
-// 1 when the move of the side to move (Us) checks the enemy king. Promotions, castling and
+// True when the move of the side to move (Us) checks the enemy king. Promotions, castling and
 // en passant are made, tested and unmade (the position is left as it was).
-template <int Us> int gives_check(Position& pos, Move m);
+template <int Us> bool gives_check(Position& pos, Move m);
 
-// 1 when a pawn of colour Us on square s would be passed.
-template <int Us> inline int pawn_passed(const Position& pos, int s) {
+// True when a pawn of colour Us on square s would be passed.
+template <int Us> inline bool pawn_passed(const Position& pos, int s) {
   if constexpr (Us == WHITE) return (PassedMaskWhite[s] & pos.black.pawns) == 0;
   else return (PassedMaskBlack[s] & pos.white.pawns) == 0;
 }
 
-int list_contains(int count, int value, const int* list);
+bool list_contains(int count, int value, const int* list);
 
 // Pseudo-legal generators; each returns the number of moves written to list (room for 256).
 template <int Us> int gen_captures(const Position& pos, Move* list);  // captures, promotions, en passant
@@ -66,9 +66,9 @@ inline constexpr auto legal_black_moves = legal_moves<BLACK>;
 inline constexpr auto gen_black_evasions = gen_evasions<BLACK>;
 
 // Fast test that a move stored elsewhere (a killer) is pseudo-legal here.
-template <int Us> int move_valid(const Position& pos, Move m);
+template <int Us> bool move_valid(const Position& pos, Move m);
 // Exact test: the move is one of the words the matching generator produces here.
-template <int Us> int move_generated(const Position& pos, Move m);
+template <int Us> bool move_generated(const Position& pos, Move m);
 
 // The move picker's legality test for a pseudo-legal move when not in check: king moves
 // by the attack test, promotions and special moves by make/test/unmake, other moves by

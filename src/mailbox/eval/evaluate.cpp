@@ -35,12 +35,6 @@ template <int Us> const std::uint8_t* passers_of(const PawnEntry& pe) {
   if constexpr (Us == WHITE) return pe.white_passers; else return pe.black_passers;
 }
 
-// Side "attacks" the enemy king: a queen and at least two pieces.
-template <int Us> bool attacks(const Position& pos) {
-  const SideBlock& s = side<Us>(pos);
-  return s.queenCount >= 1 && s.officerCount >= 2;
-}
-
 // Empty squares in each direction up to the first occupied cell, plus that cell when it
 // holds an enemy piece.
 template <int Us, int N> int slider_mobility(const int* board, int s, const int (&deltas)[N]) {
@@ -181,7 +175,6 @@ class Reader : public ReaderBase<Position, MaterialTable, PawnTable>, public Mai
     eval_passers<WHITE>(pos_, *pe_, eg);
     eval_passers<BLACK>(pos_, *pe_, eg);
   }
-  template <int Us> bool attacks() const { return mailbox::attacks<Us>(pos_); }
   void pieces(bool white_attacks, bool black_attacks, int& mg, int& eg) {
     w_.mg = mg, w_.eg = eg;
     eval_knights<WHITE>(pos_, w_, white_attacks);

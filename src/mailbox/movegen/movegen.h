@@ -8,17 +8,17 @@
 
 namespace quenfel::mailbox {
 
-// 1 when a piece of colour By attacks square s (the content of s itself is not looked at).
-template <int By> int attacked_by(const Position& pos, int s);
+// True when a piece of colour By attacks square s (the content of s itself is not looked at).
+template <int By> bool attacked_by(const Position& pos, int s);
 
-// 1 when the move of the side to move (Us) checks the enemy king. Promotions, castling and
+// True when the move of the side to move (Us) checks the enemy king. Promotions, castling and
 // en passant are made, tested and unmade (the position is left as it was).
-template <int Us> int gives_check(Position& pos, Move m);
+template <int Us> bool gives_check(Position& pos, Move m);
 
-// 1 when a pawn of colour Us on square s would be passed.
-template <int Us> int pawn_passed(const Position& pos, int s);
+// True when a pawn of colour Us on square s would be passed.
+template <int Us> bool pawn_passed(const Position& pos, int s);
 
-int list_contains(int count, int value, const int* list);
+bool list_contains(int count, int value, const int* list);
 
 // Pseudo-legal generators; each returns the number of moves written to list (room for 256).
 template <int Us> int gen_captures(const Position& pos, Move* list);  // captures, promotions, en passant
@@ -37,9 +37,9 @@ inline constexpr auto legal_black_moves = legal_moves<BLACK>;
 inline constexpr auto gen_black_evasions = gen_evasions<BLACK>;
 
 // Fast test that a move stored elsewhere (a killer) is pseudo-legal here.
-template <int Us> int move_valid(const Position& pos, Move m);
+template <int Us> bool move_valid(const Position& pos, Move m);
 // Exact test: the move is one of the words the matching generator produces here.
-template <int Us> int move_generated(const Position& pos, Move m);
+template <int Us> bool move_generated(const Position& pos, Move m);
 
 // The move picker's legality test for a pseudo-legal move when not in check: king moves
 // by the attack test, en passant by make/test/unmake, other moves by the pin test.
