@@ -40,9 +40,9 @@ void set_start_position(Position& pos) {
     pos.board[A7 + f] = BLACK_PAWN;
     pos.board[A8 + f] = back[f] ^ WHITE ^ BLACK;
   }
-  pos.epSquare = 0;
+  pos.epSquare = NO_SQUARE;
   pos.rule50 = 0;
-  pos.lastCaptureSquare = 0;
+  pos.lastCaptureSquare = NO_SQUARE;
   pos.ply = 0;
   pos.sideToMove = WHITE;
   set_standard_castle_homes(pos);
