@@ -105,7 +105,7 @@ concept BoardSide = requires(typename B::Position& pos, const typename B::Positi
   { move_valid<Us>(cpos, m) } -> std::same_as<bool>;
   { move_generated<Us>(cpos, m) } -> std::same_as<bool>;
   { pseudo_legal_is_legal<Us>(pos, m) } -> std::same_as<bool>;
-  { gives_check<Us>(pos, m) } -> std::same_as<bool>;
+  { gives_check<Us>(pos, m) } -> std::same_as<int>;  // 1 or 0 (as a bool it costs the search more)
   { attacked_by<Us>(cpos, sq) } -> std::same_as<bool>;
   { in_check<Us>(cpos) } -> std::same_as<bool>;
   make_move<Us>(pos, undo, m);

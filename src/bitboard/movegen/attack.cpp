@@ -5,7 +5,7 @@ namespace quenfel::bitboard {
 
 using namespace detail;
 
-template <int Us> bool gives_check(Position& pos, Move m) {
+template <int Us> int gives_check(Position& pos, Move m) {
   constexpr int Them = opposite(Us);
   if (is_unusual(m)) {
     UndoRecord undo;
@@ -22,19 +22,19 @@ template <int Us> bool gives_check(Position& pos, Move m) {
 
   switch (moving_type(m)) {
     case PAWN:
-      if (Side<Us>::pawn_attacks()[to] & king) return true;
+      if (Side<Us>::pawn_attacks()[to] & king) return 1;
       break;
     case KNIGHT:
-      if (KnightAttacks[to] & king) return true;
+      if (KnightAttacks[to] & king) return 1;
       break;
     case BISHOP:
-      if (bishop_attacks(to, occ) & king) return true;
+      if (bishop_attacks(to, occ) & king) return 1;
       break;
     case ROOK:
-      if (rook_attacks(to, occ) & king) return true;
+      if (rook_attacks(to, occ) & king) return 1;
       break;
     case QUEEN:
-      if (queen_attacks(to, occ) & king) return true;
+      if (queen_attacks(to, occ) & king) return 1;
       break;
     default:
       break;
@@ -42,7 +42,7 @@ template <int Us> bool gives_check(Position& pos, Move m) {
 
   // Discovered check: the piece leaves a line between the king and an own slider.
   const int d = Direction64[from][k];
-  if (d == 0 || d == Direction64[to][k]) return false;
+  if (d == 0 || d == Direction64[to][k]) return 0;
   Bitboard attacks, sliders;
   if (d == 1 || d == -1 || d == 8 || d == -8) {
     attacks = rook_attacks(from, occ);
@@ -51,13 +51,13 @@ template <int Us> bool gives_check(Position& pos, Move m) {
     attacks = bishop_attacks(from, occ);
     sliders = us.bishops | us.queens;
   }
-  if (!(attacks & king)) return false;
+  if (!(attacks & king)) return 0;
   for (Bitboard b = attacks & sliders; b;)
-    if (Direction64[pop_lsb(b)][from] == d) return true;
-  return false;
+    if (Direction64[pop_lsb(b)][from] == d) return 1;
+  return 0;
 }
 
-template bool gives_check<WHITE>(Position&, Move);
-template bool gives_check<BLACK>(Position&, Move);
+template int gives_check<WHITE>(Position&, Move);
+template int gives_check<BLACK>(Position&, Move);
 
 }  // namespace quenfel::bitboard

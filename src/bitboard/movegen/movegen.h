@@ -37,9 +37,9 @@ template <int By> inline bool attacked_by(const Position& pos, int s) {
   return (KingAttacks[s] & SetMask[by.kingSquare]) != 0;
 }
 
-// True when the move of the side to move (Us) checks the enemy king. Promotions, castling and
+// 1 when the move of the side to move (Us) checks the enemy king. Promotions, castling and
 // en passant are made, tested and unmade (the position is left as it was).
-template <int Us> bool gives_check(Position& pos, Move m);
+template <int Us> int gives_check(Position& pos, Move m);
 
 // True when a pawn of colour Us on square s would be passed.
 template <int Us> inline bool pawn_passed(const Position& pos, int s) {

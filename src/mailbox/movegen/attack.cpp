@@ -24,7 +24,7 @@ template <int By> bool attacked_by(const Position& pos, int s) {
   return KingStep[s - a.kingSquare] != 0;
 }
 
-template <int Us> bool gives_check(Position& pos, Move m) {
+template <int Us> int gives_check(Position& pos, Move m) {
   constexpr int Them = opposite(Us);
   const int k = side<Them>(pos).kingSquare;
   if (is_unusual(m)) {  // promotion, castling, en passant: try it
@@ -41,19 +41,19 @@ template <int Us> bool gives_check(Position& pos, Move m) {
     const int t = AnyStep[to - k];
     int x = to + t;
     while (b[x] == EMPTY) x += t;
-    if (x == k) return true;
+    if (x == k) return 1;
   }
   // Discovered: `from` is the first piece on a line from the king, the move leaves that
   // line, and behind `from` stands one of our pieces that moves along it.
   const int t = QueenStep[k - from];
-  if (t == 0 || t == QueenStep[k - to]) return false;
+  if (t == 0 || t == QueenStep[k - to]) return 0;
   int x = k + t;
   while (b[x] == EMPTY) x += t;
-  if (x != from) return false;
+  if (x != from) return 0;
   x += t;
   while (b[x] == EMPTY) x += t;
   const int c = b[x];
-  return (c & Us) && PieceReach(c, x - k);  // a border cell has no colour bit
+  return (c & Us) && PieceReach(c, x - k) ? 1 : 0;  // a border cell has no colour bit
 }
 
 template <int Us> bool pawn_passed(const Position& pos, int s) {
@@ -77,8 +77,8 @@ bool list_contains(int count, int value, const int* list) {
 
 template bool attacked_by<WHITE>(const Position&, int);
 template bool attacked_by<BLACK>(const Position&, int);
-template bool gives_check<WHITE>(Position&, Move);
-template bool gives_check<BLACK>(Position&, Move);
+template int gives_check<WHITE>(Position&, Move);
+template int gives_check<BLACK>(Position&, Move);
 template bool pawn_passed<WHITE>(const Position&, int);
 template bool pawn_passed<BLACK>(const Position&, int);
 

@@ -11,9 +11,9 @@ namespace quenfel::mailbox {
 // True when a piece of colour By attacks square s (the content of s itself is not looked at).
 template <int By> bool attacked_by(const Position& pos, int s);
 
-// True when the move of the side to move (Us) checks the enemy king. Promotions, castling and
+// 1 when the move of the side to move (Us) checks the enemy king. Promotions, castling and
 // en passant are made, tested and unmade (the position is left as it was).
-template <int Us> bool gives_check(Position& pos, Move m);
+template <int Us> int gives_check(Position& pos, Move m);
 
 // True when a pawn of colour Us on square s would be passed.
 template <int Us> bool pawn_passed(const Position& pos, int s);
