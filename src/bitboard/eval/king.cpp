@@ -4,12 +4,6 @@
 
 namespace quenfel::bitboard {
 
-namespace {
-
-inline int msb(Bitboard b) { return 63 - __builtin_clzll(b); }
-
-}  // namespace
-
 template <int Us> int king_shelter(const Position& pos, int k) {
   constexpr int Them = opposite(Us);
   const Bitboard own = side<Us>(pos).pawns;
