@@ -55,7 +55,7 @@ template <int Us, class B, class Poll> std::uint64_t count_picked(SearchContext<
   if (depth >= 2 && poll.stopped()) return 0;
   auto& pos = ctx.pos;
   MovePicker<B> mp;
-  picker_init_verify<Us>(ctx, mp, ply, in_check<Us>(pos) ? 1 : 0, Move{});
+  picker_init_verify<Us>(ctx, mp, ply, in_check<Us>(pos), Move{});
   typename B::UndoRecord undo;
   std::uint64_t count = 0;
   int ratio;
