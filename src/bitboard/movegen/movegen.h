@@ -5,6 +5,7 @@
 #pragma once
 #include "bitboard/board/position.h"
 #include "core/fen.h"
+#include "core/stored_move.h"
 
 namespace quenfel::bitboard {
 
@@ -67,8 +68,9 @@ inline constexpr auto gen_black_evasions = gen_evasions<BLACK>;
 
 // Fast test that a move stored elsewhere (a killer) is pseudo-legal here.
 template <int Us> bool move_valid(const Position& pos, Move m);
-// Exact test: the move is one of the words the matching generator produces here.
-template <int Us> bool move_generated(const Position& pos, Move m);
+// Exact test: the move is one of the words the matching generator produces here
+// (core/stored_move.h, over this board's generators).
+using stored_move::move_generated;
 
 // The move picker's legality test for a pseudo-legal move when not in check: king moves
 // by the attack test, promotions and special moves by make/test/unmake, other moves by

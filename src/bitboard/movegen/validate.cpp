@@ -6,10 +6,6 @@ namespace quenfel::bitboard {
 
 using namespace detail;
 
-template <int Us> bool move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
-template bool move_generated<WHITE>(const Position&, Move);
-template bool move_generated<BLACK>(const Position&, Move);
-
 template <int Us> bool move_valid(const Position& pos, Move m) {
   using S = Side<Us>;
   const int f = from_sq(m), t = to_sq(m), x = captured_code(m);

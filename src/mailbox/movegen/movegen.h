@@ -4,6 +4,7 @@
 // white and black twin names as aliases.
 #pragma once
 #include "core/fen.h"
+#include "core/stored_move.h"
 #include "mailbox/board/position.h"
 
 namespace quenfel::mailbox {
@@ -38,8 +39,9 @@ inline constexpr auto gen_black_evasions = gen_evasions<BLACK>;
 
 // Fast test that a move stored elsewhere (a killer) is pseudo-legal here.
 template <int Us> bool move_valid(const Position& pos, Move m);
-// Exact test: the move is one of the words the matching generator produces here.
-template <int Us> bool move_generated(const Position& pos, Move m);
+// Exact test: the move is one of the words the matching generator produces here
+// (core/stored_move.h, over this board's generators).
+using stored_move::move_generated;
 
 // The move picker's legality test for a pseudo-legal move when not in check: king moves
 // by the attack test, en passant by make/test/unmake, other moves by the pin test.

@@ -7,10 +7,6 @@ namespace quenfel::mailbox {
 
 using namespace emit;
 
-template <int Us> bool move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
-template bool move_generated<WHITE>(const Position&, Move);
-template bool move_generated<BLACK>(const Position&, Move);
-
 // A stored move was produced by one of our generators in some position, so its shape (jump,
 // pawn step, castling word) is right; only what can differ between positions is checked.
 template <int Us> bool move_valid(const Position& pos, Move m) {
