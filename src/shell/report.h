@@ -18,8 +18,8 @@ constexpr int reported_score(const Dialect& d, int score) {
   // Being mated: the plies halved as the dialect rounds them (MatedCount), so the two
   // programs can differ by one move for the same score.
   if (score < -MATE_BOUND) return d.mated_count == MatedCount::TRUNCATED ? (score + MATE) / -2 : (-score - MATE) >> 1;
-  // The evaluation's units are a little smaller than centipawns: a score is shown 1.3 times
-  // as large, rounded towards zero.
+  // The evaluation's pawn is 80 to 90 units (PAWN_MG, PAWN_EG): shown 1.3 times as large,
+  // rounded towards zero, a pawn reads about 100 centipawns, as GUIs expect.
   return score * 130 / 100;
 }
 
