@@ -59,7 +59,7 @@ void recompute_position(Position& pos) {
   for (SideBlock* sb : {&pos.white, &pos.black}) {
     sb->officerCount = sb->pawnCount = sb->knightCount = sb->bishopCount = sb->rookCount =
         sb->queenCount = 0;
-    sb->kingSquare = 0;
+    sb->kingSquare = NO_SQUARE;
     std::memset(sb->pawnRankBits, 0, sizeof sb->pawnRankBits);
     std::memset(sb->pawnAttackCount, 0, sizeof sb->pawnAttackCount);
   }

@@ -52,7 +52,7 @@ struct SideBlock {
   int rookList[16];
   int queenCount;
   int queenList[16];
-  int kingSquare;
+  int kingSquare;  // NO_SQUARE when the board has no king of this colour
 };
 
 struct Position {
