@@ -63,7 +63,6 @@ class LineReader final : public CommandInput {
   // end of input.
   bool read_command(std::vector<std::string_view>& tokens) override;
 
-  bool at_end() const { return end_reported_; }
   // next_line returns without reading more: a whole line, or the end, is in the buffer.
   bool line_buffered() const;
 

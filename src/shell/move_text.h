@@ -18,7 +18,7 @@ typename Position::Move text_to_move(Position& pos, const char* text, bool chess
   using Move = typename Position::Move;
   recompute_position(pos);
   Move moves[MAX_MOVES];
-  const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
+  const int n = with_colour(pos.sideToMove, [&]<int Us> { return legal_moves<Us>(pos, moves); });
   for (int i = 0; i < n; ++i) {
     char own[8];
     move_to_text(own, moves[i], chess960);

@@ -9,15 +9,9 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <cstdio>
+
+#include "core/windows_api.h"
 
 namespace quenfel::shell {
 

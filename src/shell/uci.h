@@ -55,8 +55,7 @@ template <class B> void apply_moves(Engine<B>& e, SearchContext<B>& ctx, const T
       return;
     }
     typename B::UndoRecord undo;
-    if (pos.sideToMove == WHITE) make_move<WHITE>(pos, undo, m);
-    else make_move<BLACK>(pos, undo, m);
+    with_colour(pos.sideToMove, [&]<int Us> { make_move<Us>(pos, undo, m); });
   }
 }
 
@@ -121,7 +120,7 @@ template <class B> void go_perft(Engine<B>& e, SearchContext<B>& ctx, int depth)
     return;
   }
   typename B::Move list[MAX_MOVES];
-  const int moves = ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list);
+  const int moves = with_colour(ctx.pos.sideToMove, [&]<int Us> { return legal_moves<Us>(ctx.pos, list); });
   int counted = 0;
   e.host.begin("a count");
   CountPoll<B> poll(&e.host);
@@ -168,7 +167,7 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
   if (!listed.empty() && limits.root_move_count == 0)
     std::fputs("info string searchmoves: none of the moves is legal here, every move is searched\n", e.out);
   std::fflush(e.out);
-  limits.lines = e.options.multipv_count;
+  limits.multipv_count = e.options.multipv_count;
   e.host.begin("a search");
   start_search(ctx, limits);
 }

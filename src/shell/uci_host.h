@@ -132,7 +132,7 @@ template <class B> class UciHost final : public SearchHost<B> {
 
   // With MultiPV the lines are recorded in the silent iterations too, and a search that ends
   // silent prints them at its end; a report reprints every line of its iteration so far.
-  void new_line(SearchContext<B>& ctx, int score) override {
+  void new_best_line(SearchContext<B>& ctx, int score) override {
     const bool reported = ctx.root_depth >= FIRST_REPORTED_DEPTH;
     if (!dialect_.multipv && !reported) return;
     const int elapsed = elapsed_ms(ctx);
@@ -186,8 +186,8 @@ template <class B> class UciHost final : public SearchHost<B> {
   void print_withheld_bestmove(SearchContext<B>& ctx) {
     bestmove_withheld = false;
     if (ctx.best_move != Move{}) {
-      const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
-                                                        : move_generated<BLACK>(ctx.pos, ctx.best_move);
+      const bool playable =
+          with_colour(ctx.pos.sideToMove, [&]<int Us> { return move_generated<Us>(ctx.pos, ctx.best_move); });
       if (!playable) ctx.best_move = Move{};
     }
     print_bestmove(out, ctx, options_.chess960);
@@ -196,7 +196,7 @@ template <class B> class UciHost final : public SearchHost<B> {
  private:
   // The root has no legal move: mated when in check, stalemated otherwise.
   void print_no_move_score(SearchContext<B>& ctx) {
-    const bool mated = ctx.pos.sideToMove == WHITE ? in_check<WHITE>(ctx.pos) : in_check<BLACK>(ctx.pos);
+    const bool mated = with_colour(ctx.pos.sideToMove, [&]<int Us> { return in_check<Us>(ctx.pos); });
     const char* wdl = !options_.show_wdl ? "" : mated ? " wdl 0 0 1000" : " wdl 0 1000 0";
     std::fprintf(out, "info depth 0 score %s%s\n", mated ? "mate 0" : "cp 0", wdl);
     std::fflush(out);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/boards.h"
+#include "common/uci_answer.h"
 #include "mailbox/board.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
@@ -58,29 +59,9 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
       "setoption name Hash value 5000\n"
       "setoption name Threads value 3\n"
       "uci\n");
-  const std::string banner_head = "id name quenfel64\nid author Kestamund\n";
-  EXPECT_EQ(text, banner_head +
-                      "option name Hash type spin default 16 min 16 max 512\n"
-                      "option name Threads type spin default 1 min 1 max 4\n"
-                      "option name Ponder type check default true\n"
-                      "option name UCI_Chess960 type check default false\n"
-                      "option name Move Overhead type spin default 0 min 0 max 5000\n"
-                      "option name Clear Hash type button\n"
-                      "option name UCI_LimitStrength type check default false\n"
-                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
-                      "option name UCI_ShowWDL type check default false\n"
-                      "uciok\n" +
-                      banner_head +
-                      "option name Hash type spin default 512 min 16 max 512\n"
-                      "option name Threads type spin default 3 min 1 max 4\n"
-                      "option name Ponder type check default true\n"
-                      "option name UCI_Chess960 type check default false\n"
-                      "option name Move Overhead type spin default 0 min 0 max 5000\n"
-                      "option name Clear Hash type button\n"
-                      "option name UCI_LimitStrength type check default false\n"
-                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
-                      "option name UCI_ShowWDL type check default false\n"
-                      "uciok\n");
+  using quenfel::testing::joined, quenfel::testing::uci_answer, quenfel::testing::with_default;
+  const std::vector<std::string> answer = uci_answer("quenfel64");
+  EXPECT_EQ(text, joined(answer) + joined(with_default(with_default(answer, "Hash", "512"), "Threads", "3")));
   EXPECT_EQ(h.engine.options.multipv_count, 1);
   EXPECT_TRUE(h.engine.quit);  // the end of input ends the loop as quit does
 }

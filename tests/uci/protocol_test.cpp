@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/uci_answer.h"
 #include "engine_process.h"
 
 namespace uci_protocol_test {
@@ -17,21 +18,17 @@ using uci_test::EngineProcess;
 using uci_test::TempFile;
 using Lines = std::vector<std::string>;
 
+// quenfel32's answer to uci with these values in force.
 Lines banner(const std::string& hash, const std::string& threads, const std::string& multipv,
              const std::string& ponder, const std::string& chess960 = "false", const std::string& overhead = "0") {
-  return {"id name quenfel32",
-          "id author Kestamund",
-          "option name Hash type spin default " + hash + " min 16 max 512",
-          "option name Threads type spin default " + threads + " min 1 max 4",
-          "option name MultiPV type spin default " + multipv + " min 1 max 8",
-          "option name Ponder type check default " + ponder,
-          "option name UCI_Chess960 type check default " + chess960,
-          "option name Move Overhead type spin default " + overhead + " min 0 max 5000",
-          "option name Clear Hash type button",
-          "option name UCI_LimitStrength type check default false",
-          "option name UCI_Elo type spin default 1350 min 1350 max 2100",
-          "option name UCI_ShowWDL type check default false",
-          "uciok"};
+  using quenfel::testing::with_default;
+  Lines lines = quenfel::testing::uci_answer("quenfel32");
+  lines = with_default(lines, "Hash", hash);
+  lines = with_default(lines, "Threads", threads);
+  lines = with_default(lines, "MultiPV", multipv);
+  lines = with_default(lines, "Ponder", ponder);
+  lines = with_default(lines, "UCI_Chess960", chess960);
+  return with_default(lines, "Move Overhead", overhead);
 }
 
 // Generous: a setoption before it may have cleared a table of 800 MB, which takes seconds
