@@ -28,20 +28,35 @@ template <int Us> int gen_all(const Position& pos, Move* list);       // both, i
 template <int Us> int legal_moves(Position& pos, Move* list);         // gen_all less the illegal ones
 template <int Us> int gen_evasions(const Position& pos, Move* list);  // side to move in check: legal moves
 template <int Us> int gen_quiet_checks(Position& pos, Move* list);    // quiet moves giving check
+// The twins by name.
 inline constexpr auto gen_white_captures = gen_captures<WHITE>;
 inline constexpr auto gen_black_captures = gen_captures<BLACK>;
 inline constexpr auto gen_white_quiets = gen_quiets<WHITE>;
 inline constexpr auto gen_black_quiets = gen_quiets<BLACK>;
 inline constexpr auto gen_white_all = gen_all<WHITE>;
+inline constexpr auto gen_black_all = gen_all<BLACK>;
 inline constexpr auto legal_white_moves = legal_moves<WHITE>;
 inline constexpr auto legal_black_moves = legal_moves<BLACK>;
+inline constexpr auto gen_white_evasions = gen_evasions<WHITE>;
 inline constexpr auto gen_black_evasions = gen_evasions<BLACK>;
+inline constexpr auto gen_white_quiet_checks = gen_quiet_checks<WHITE>;
+inline constexpr auto gen_black_quiet_checks = gen_quiet_checks<BLACK>;
+inline constexpr auto attacked_by_white = attacked_by<WHITE>;
+inline constexpr auto attacked_by_black = attacked_by<BLACK>;
+inline constexpr auto white_gives_check = gives_check<WHITE>;
+inline constexpr auto black_gives_check = gives_check<BLACK>;
+inline constexpr auto white_pawn_passed = pawn_passed<WHITE>;
+inline constexpr auto black_pawn_passed = pawn_passed<BLACK>;
 
 // Fast test that a move stored elsewhere (a killer) is pseudo-legal here.
 template <int Us> bool move_valid(const Position& pos, Move m);
 // Exact test: the move is one of the words the matching generator produces here
 // (core/stored_move.h, over this board's generators).
 using stored_move::move_generated;
+inline constexpr auto white_move_valid = move_valid<WHITE>;
+inline constexpr auto black_move_valid = move_valid<BLACK>;
+inline constexpr auto white_move_generated = move_generated<WHITE, Position>;
+inline constexpr auto black_move_generated = move_generated<BLACK, Position>;
 
 // The move picker's legality test for a pseudo-legal move when not in check: king moves
 // by the attack test, en passant by make/test/unmake, other moves by the pin test.
