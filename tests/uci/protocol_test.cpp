@@ -130,7 +130,9 @@ TEST(Protocol, SetOptionClampsAndStores) {
   EngineProcess e;
   for (const Case& c : cases) {
     e.send(c.line);
-    EXPECT_EQ(e.sync(), c.notes) << c.line;
+    // A table of 512 MB is cleared before the answer: under ThreadSanitizer on a busy machine
+    // that takes longer than a sync's usual wait.
+    EXPECT_EQ(e.sync(60000), c.notes) << c.line;
     EXPECT_EQ(uci(e), c.expected) << c.line;
   }
 }
