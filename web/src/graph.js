@@ -47,6 +47,11 @@ export function drawGraph(svg, nodes, at) {
     dot.append(title);
     parts.push(dot);
   }
+  if (!points.length) {
+    const hint = svgEl('text', { class: 'hint', x: width / 2, y: height / 2 - 6, 'text-anchor': 'middle' });
+    hint.textContent = 'Review the game to see its evaluation here';
+    parts.push(hint);
+  }
   svg.replaceChildren(...parts);
   svg.dataset.points = points.length;
   svg.dataset.at = at;

@@ -17,9 +17,9 @@ const $ = id => document.getElementById(id);
 const now = () => performance.now();
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 const isolated = self.crossOriginIsolated === true;
-// How long the engine may take to answer `uci` before it is started again, once, and then
-// before the page says that it did not start.
-const START_TIMEOUT = 15000;
+// How long the engine may take to answer `uci` (it takes a fraction of a second) before it is
+// started again, and then before the page says that it did not start.
+const START_TIMEOUTS = [8000, 15000];
 
 const state = {
   mode: 'play',
@@ -84,10 +84,11 @@ async function startEngine(program, retry = false) {
   $('engine-status').classList.remove('error');
   $('engine-retry').hidden = true;
   $('engine-note').textContent = '';
-  const answered = await Promise.race([engine.start().then(() => true), sleep(START_TIMEOUT).then(() => false)]);
+  const wait = START_TIMEOUTS[retry ? 1 : 0];
+  const answered = await Promise.race([engine.start().then(() => true), sleep(wait).then(() => false)]);
   if (state.engine !== engine) return;
   if (!answered) {
-    logLine('!', `${program} did not answer uci within ${START_TIMEOUT / 1000} s${retry ? '' : ': started again'}`);
+    logLine('!', `${program} did not answer uci within ${wait / 1000} s${retry ? '' : ': started again'}`);
     if (!retry) return startEngine(program, true);
     engineFailed(program, `${program} did not start. Reload the page to try again.`);
     state.engine = null;
@@ -114,7 +115,7 @@ async function startEngine(program, retry = false) {
   pv.replaceChildren(...range(1, Math.min(multipv?.max ?? 1, 5)).map(n => new Option(n, n)));
   pv.value = String(Math.min(state.multipv, pv.options.length));
   pv.disabled = !multipv;
-  $('multipv-note').textContent = multipv ? '' : 'Several lines: quenfel32.';
+  pv.title = multipv ? 'How many lines the engine shows (MultiPV)' : 'Several lines: with quenfel32';
   if (state.mode === 'play') continuePlay();
   else analyse();
 }
@@ -640,7 +641,9 @@ function drawLines(message) {
 }
 
 // A click on a move of a line plays the line up to it. The lines are drawn again as the
-// engine finds more, so the move is taken where the button went down.
+// engine finds more, and a click whose button went down on a move drawn over before it came
+// up is no click for the browser: so the move is taken where the button went down, and
+// played where it comes up within the same box.
 let pressed = null;
 function pressLine(event) {
   const move = event.target.closest('.pv-move');
@@ -648,9 +651,9 @@ function pressLine(event) {
   const a = state.analysis;
   const kind = move.dataset.kind;
   const k = Number(move.dataset.k);
-  if (kind === 'engine') pressed = { from: a.node, texts: move.closest('.line').pv.slice(0, k + 1) };
-  else if (kind === 'better') pressed = { from: a.node.parent, texts: a.node.parent.best.slice(0, k + 1) };
-  pressed.at = now();
+  const texts = kind === 'engine' ? move.closest('.line').pv : a.node.parent?.best;
+  const from = kind === 'engine' ? a.node : a.node.parent;
+  pressed = texts && from ? { from, texts: texts.slice(0, k + 1), at: now() } : null;
 }
 function clickLine() {
   const a = state.analysis;
@@ -663,7 +666,7 @@ function clickLine() {
 }
 for (const id of ['lines', 'mark-note']) {
   $(id).addEventListener('pointerdown', pressLine);
-  $(id).addEventListener('click', clickLine);
+  $(id).addEventListener('pointerup', clickLine);
 }
 
 // The best line's first move as an arrow for each line, and on a move a review marked, the
@@ -856,21 +859,37 @@ async function review() {
   drawBoard();
   engineOptions(game.chess960, 'review');
   await engine.newGame();
-  for (const node of nodes) {
+  // Each position searched, and where the game went on with another move than the engine's
+  // best, that move searched from the same position as deep: its loss is then measured
+  // within one search's view, not across two positions' searches, whose scores differ
+  // by more than the move's worth at a modest depth.
+  const search = async (node, go) => {
+    let last = null;
+    const answer = await engine.run(game.positionCommand(node), go, info => {
+      if (info.pv && info.score && !info.bound) last = info;
+    });
+    return state.review !== r || !r.running || answer.stopped ? undefined : last;
+  };
+  const played = new Map();
+  for (const [i, node] of nodes.entries()) {
     if (state.review !== r || !r.running || state.engine !== engine) return;
     const outcome = game.outcome(node);
     if (outcome || !node.pos.hasDests()) {
       node.eval = evalOfOutcome(outcome);
       node.best = null;
     } else {
-      let last = null;
-      const answer = await engine.run(game.positionCommand(node), `go ${limit}`, info => {
-        if (info.pv && info.score && !info.bound) last = info;
-      });
-      if (state.review !== r || !r.running || answer.stopped) return;
-      if (last) {
-        node.eval = evalFromInfo(last, node.pos.turn);
-        node.best = last.pv;
+      const best = await search(node, `go ${limit}`);
+      if (best === undefined) return;
+      if (best) {
+        node.eval = evalFromInfo(best, node.pos.turn);
+        node.best = best.pv;
+        const next = nodes[i + 1];
+        if (next && next.text !== best.pv[0] && !onlyMove(node.pos)) {
+          const time = limit.startsWith('movetime') ? ` ${limit}` : '';
+          const own = await search(node, `go depth ${best.depth}${time} searchmoves ${next.text}`);
+          if (own === undefined) return;
+          if (own) played.set(next, evalFromInfo(own, node.pos.turn));
+        }
       }
     }
     r.done++;
@@ -881,10 +900,10 @@ async function review() {
   r.seconds = (now() - r.began) / 1000;
   const judged = judge(
     nodes.map(n => ({ ev: n.eval, turn: n.pos.turn, best: n.best?.[0] ?? null })),
-    nodes.slice(1).map(n => n.text),
+    nodes.slice(1).map(n => ({ text: n.text, ev: played.get(n) })),
   );
   r.sides = judged.sides;
-  judged.moves.forEach(({ loss, mark }, i) => {
+  judged.moves.forEach(({ loss, mark, after }, i) => {
     const node = nodes[i + 1];
     if (!mark) return;
     const before = node.parent;
@@ -896,7 +915,7 @@ async function review() {
       loss,
       from,
       line: before.best?.slice(0, 10) || [],
-      text: `(${pgnEval(before.eval)} → ${pgnEval(node.eval)}) ${MARKS[mark].name}.${better ? ` ${better} was best.` : ''}`,
+      text: `(${pgnEval(before.eval)} → ${pgnEval(after)}) ${MARKS[mark].name}.${better ? ` ${better} was best.` : ''}`,
     };
   });
   const headers = a.headers || defaultAnalysisHeaders();
@@ -907,6 +926,12 @@ async function review() {
   analyse();
   say(`Review done: ${countMarks(r)} in ${r.seconds.toFixed(1)} s.`);
 }
+
+const onlyMove = pos => {
+  let count = 0;
+  for (const dests of pos.allDests().values()) count += dests.size();
+  return count === 1;
+};
 
 const pgnEval = ev => (ev.result ? ev.result : evalText(ev).replace('−', '-').replace(/^\+/, ''));
 
@@ -936,12 +961,12 @@ function drawReview() {
   if (!done) return;
   const headers = state.analysis.headers;
   for (const color of ['white', 'black']) {
+    const row = $('review-summary').querySelector(`tr[data-side=${color}]`);
     const name = headers?.get(COLOR_NAME[color]);
-    $(`review-${color}`).textContent = name && name !== '?' ? name : COLOR_NAME[color];
+    row.querySelector('.name').textContent = name && name !== '?' ? name : COLOR_NAME[color];
     const side = r.sides[color];
-    const cell = (row) => $('review-summary').querySelector(`tr.${row} td[data-side=${color}]`);
-    cell('accuracy').textContent = side.accuracy === null ? '–' : `${Math.round(side.accuracy)} %`;
-    for (const kind of ['inaccuracy', 'mistake', 'blunder']) cell(kind).textContent = side[kind];
+    row.querySelector('.accuracy').textContent = side.accuracy === null ? '–' : `${Math.round(side.accuracy)} %`;
+    for (const kind of ['inaccuracy', 'mistake', 'blunder']) row.querySelector(`.${kind}`).textContent = side[kind];
   }
   const limit = r.limit.startsWith('depth') ? r.limit : `${Number(r.limit.split(' ')[1]) / 1000} s`;
   $('review-note').textContent = `${r.nodes.length} positions at ${limit} each in ${r.seconds.toFixed(1)} s. ` +
@@ -994,8 +1019,8 @@ function drawMoves() {
   renderMoves(list, game, state.mode === 'play' ? null : node);
   const now = list.querySelector('.current') || (state.mode === 'play' ? list.lastElementChild : null);
   if (now) {
-    // Scrolls the list alone, not the page.
-    const top = now.offsetTop - list.offsetTop;
+    // Scrolls the list alone, not the page (the list is the offset parent of its rows).
+    const top = now.offsetTop;
     if (top < list.scrollTop) list.scrollTop = top;
     else if (top + now.offsetHeight > list.scrollTop + list.clientHeight) list.scrollTop = top + now.offsetHeight - list.clientHeight;
   }
@@ -1040,6 +1065,7 @@ function drawButtons() {
   $('promote').disabled = !inVariation || reviewing();
   $('mainline').disabled = !inVariation || reviewing();
   $('delete').disabled = !a.node.parent || reviewing();
+  $('tree-tools').hidden = a.game.root.children.length === 0;
   const marks = state.mode === 'analyse' ? markedNodes() : [];
   const at = mainlineIndex(a.game, a.node);
   $('prev-mark').disabled = !marks.some(n => n.ply < at || (inVariation && n.ply === at));
@@ -1063,9 +1089,9 @@ function status() {
   else say(`${state.engine?.name || 'The engine'} is thinking…`);
 }
 
-// Copies text; where the clipboard is refused, through the selection of a field, without
-// scrolling the page to it.
-async function copy(text, field, done) {
+// Copies text; where the clipboard is refused, through the selection of its field, without
+// scrolling the page to it. The button says that it copied (the status line keeps its words).
+async function copy(text, field, button) {
   try {
     await navigator.clipboard.writeText(text);
   } catch {
@@ -1073,25 +1099,14 @@ async function copy(text, field, done) {
     box.focus({ preventScroll: true });
     box.select();
     document.execCommand('copy');
+    box.setSelectionRange(0, 0);
     box.blur();
   }
-  flash(done);
-}
-
-// A short word in the status line that gives way to what it said before.
-let flashTimer = null;
-function flash(text) {
-  const box = $('status');
-  if (flashTimer) clearTimeout(flashTimer.id);
-  const before = flashTimer?.before ?? { text: box.textContent, kind: box.className };
-  say(text, before.kind === 'result' ? 'result' : '');
-  flashTimer = {
-    before,
-    id: setTimeout(() => {
-      flashTimer = null;
-      if ($('status').textContent === text) say(before.text, before.kind);
-    }, 2500),
-  };
+  const b = $(button);
+  b.dataset.label ??= b.textContent;
+  b.textContent = 'Copied ✓';
+  clearTimeout(b.copiedTimer);
+  b.copiedTimer = setTimeout(() => (b.textContent = b.dataset.label), 1500);
 }
 
 function downloadPgn() {
@@ -1241,8 +1256,8 @@ document.addEventListener('keydown', event => {
   event.preventDefault();
   step(which);
 });
-$('copy-pgn').addEventListener('click', () => copy(pgnText(), 'pgn', 'PGN copied.'));
-$('copy-fen').addEventListener('click', () => copy(fenOf(current().node.pos), 'fen', 'FEN copied.'));
+$('copy-pgn').addEventListener('click', () => copy(pgnText(), 'pgn', 'copy-pgn'));
+$('copy-fen').addEventListener('click', () => copy(fenOf(current().node.pos), 'fen', 'copy-fen'));
 $('download-pgn').addEventListener('click', downloadPgn);
 $('sound').addEventListener('click', () => {
   sound.setMuted(!sound.isMuted());

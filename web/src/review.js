@@ -5,8 +5,10 @@
 // Black does), or { result } where the game has ended on the board; with `wdl` [win, draw,
 // loss] per mille for White where the engine gave it, and `depth`.
 
-// The least loss of expected score (0 to 1) that makes each mark.
-export const THRESHOLDS = { inaccuracy: 0.05, mistake: 0.1, blunder: 0.2 };
+// The least loss of expected score (0 to 1) that makes each mark. With all the pieces on the
+// board and the game level, the engine's chances put them near half a pawn, a pawn and a
+// piece less one pawn and three quarters: 50, 100 and 175 centipawns.
+export const THRESHOLDS = { inaccuracy: 0.08, mistake: 0.15, blunder: 0.25 };
 
 export const MARKS = {
   blunder: { nag: 4, glyph: '??', name: 'Blunder' },
@@ -67,27 +69,31 @@ export function moveAccuracy(loss) {
 }
 
 // Marks the moves of a line. `positions` holds, for the start and after each move,
-// { ev, turn (side to move), best (the engine's first move there, or null) }; `moves` the
-// engine text of each move. Returns, for each move, { loss, mark } and, for each side,
-// { moves, accuracy, inaccuracy, mistake, blunder }.
+// { ev, turn (side to move), best (the engine's first move there, or null) }; `moves`, for
+// each move, { text (the engine's text), ev }: `ev` is the played move's own evaluation from
+// the position before it, searched as deep as the best move was there, where the review
+// made one (a move other than the engine's best); without it, the evaluation of the position
+// after the move stands for it. Returns, for each move, { loss, mark, after } (`after`: the
+// evaluation the loss was measured to) and, for each side, { moves, accuracy, inaccuracy,
+// mistake, blunder }.
 export function judge(positions, moves) {
   const sides = {
     white: { moves: 0, accuracy: null, inaccuracy: 0, mistake: 0, blunder: 0, sum: 0 },
     black: { moves: 0, accuracy: null, inaccuracy: 0, mistake: 0, blunder: 0, sum: 0 },
   };
-  const judged = moves.map((text, i) => {
+  const judged = moves.map(({ text, ev }, i) => {
     const before = positions[i];
-    const after = positions[i + 1];
-    if (!before?.ev || !after?.ev) return { loss: null, mark: null };
+    const after = ev || positions[i + 1]?.ev;
+    if (!before?.ev || !after) return { loss: null, mark: null, after: null };
     const mover = before.turn;
-    // The engine's own choice loses nothing: what its score says about it is noise of depth.
-    const loss = text === before.best ? 0 : Math.max(0, shareFor(before.ev, mover) - shareFor(after.ev, mover));
+    // The engine's own choice loses nothing.
+    const loss = text === before.best ? 0 : Math.max(0, shareFor(before.ev, mover) - shareFor(after, mover));
     const mark = markOf(loss);
     const side = sides[mover];
     side.moves++;
     side.sum += moveAccuracy(loss);
     if (mark) side[mark]++;
-    return { loss, mark };
+    return { loss, mark, after };
   });
   for (const side of Object.values(sides)) {
     side.accuracy = side.moves ? side.sum / side.moves : null;

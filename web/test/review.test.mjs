@@ -35,27 +35,33 @@ test('the engine\'s lines read from White\'s side; the expected score from the c
 
 test('a game judged: each side\'s own loss, the engine\'s own move free, counts and accuracy', () => {
   const wdl = (w, l = 0) => [w, 1000 - w - l, l];
-  // White's expected score before each move and after the last: 0.50, 0.50, 0.52, 0.46 (White
-  // gave 0.06 with d3), 0.95 (Black gave 0.49 with Qg5), 0.90 (after the engine's own Nxg5).
+  // White's expected score before each move and after the last: 0.50, 0.50, 0.52, 0.42 (White
+  // gave 0.10 with d3), 0.95 (Black gave 0.53 with Qg5), 0.90 (after the engine's own Nxg5).
   const positions = [
     { ev: { cp: 0, wdl: wdl(0) }, turn: 'white', best: 'e2e4' },
     { ev: { cp: 0, wdl: wdl(0) }, turn: 'black', best: 'e7e5' },
     { ev: { cp: 20, wdl: wdl(40) }, turn: 'white', best: 'g1f3' },
-    { ev: { cp: -20, wdl: wdl(0, 80) }, turn: 'black', best: 'b8c6' },
+    { ev: { cp: -40, wdl: wdl(0, 160) }, turn: 'black', best: 'b8c6' },
     { ev: { cp: 900, wdl: wdl(900) }, turn: 'white', best: 'f3g5' },
     { ev: { cp: 700, wdl: wdl(800) }, turn: 'black', best: null },
   ];
-  const { moves, sides } = judge(positions, ['e2e4', 'e7e5', 'd2d3', 'd8g5', 'f3g5']);
-  assert.deepEqual(moves.map(j => Math.round(j.loss * 1000) / 1000), [0, 0, 0.06, 0.49, 0]);
+  const played = ['e2e4', 'e7e5', 'd2d3', 'd8g5', 'f3g5'].map(text => ({ text }));
+  const { moves, sides } = judge(positions, played);
+  assert.deepEqual(moves.map(j => Math.round(j.loss * 1000) / 1000), [0, 0, 0.1, 0.53, 0]);
   assert.deepEqual(moves.map(j => j.mark), [null, null, 'inaccuracy', 'blunder', null]);
+  // The played move's own evaluation from the position before it, where the review has one,
+  // is what the loss is measured to: d3 searched beside the best move lost only 0.02.
+  const own = judge(positions, played.map((m, i) => (i === 2 ? { ...m, ev: { cp: 12, wdl: wdl(0) } } : m)));
+  assert.deepEqual(own.moves.map(j => j.mark), [null, null, null, 'blunder', null]);
+  assert.ok(Math.abs(own.moves[2].loss - 0.02) < 1e-9);
   const { accuracy: white, ...whiteCounts } = sides.white;
   const { accuracy: black, ...blackCounts } = sides.black;
   assert.deepEqual(whiteCounts, { moves: 3, inaccuracy: 1, mistake: 0, blunder: 0 });
   assert.deepEqual(blackCounts, { moves: 2, inaccuracy: 0, mistake: 0, blunder: 1 });
-  assert.ok(Math.abs(white - (2 * moveAccuracy(0) + moveAccuracy(0.06)) / 3) < 1e-9);
-  assert.ok(Math.abs(black - (moveAccuracy(0) + moveAccuracy(0.49)) / 2) < 1e-9);
+  assert.ok(Math.abs(white - (2 * moveAccuracy(0) + moveAccuracy(0.1)) / 3) < 1e-9);
+  assert.ok(Math.abs(black - (moveAccuracy(0) + moveAccuracy(0.53)) / 2) < 1e-9);
   // A move whose position after it has no evaluation (a review cut short) is not judged.
-  assert.deepEqual(judge(positions.slice(0, 3), ['e2e4', 'e7e5', 'd2d3']).moves.at(-1), { loss: null, mark: null });
+  assert.deepEqual(judge(positions.slice(0, 3), played.slice(0, 3)).moves.at(-1), { loss: null, mark: null, after: null });
   // Accuracy falls with the loss, from 100 at none to 0 at the whole score.
   const curve = [0, 0.05, 0.1, 0.2, 0.5, 1].map(moveAccuracy);
   assert.ok(Math.abs(curve[0] - 100) < 0.001);
