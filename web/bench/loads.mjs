@@ -1,8 +1,11 @@
 // Fresh loads of the built page (web/dist) in headless Chromium, each in a new browser with a
 // new profile, then a few reloads in each (the service worker's cache): how long the engine
-// takes to answer `uci` each time, and whether it ever does not.
+// takes to answer `uci` each time, and whether it ever does not. With --one-browser the
+// loads are new tabs of one browser, and with --keep-tabs the tabs before stay open, each
+// analysing (its engine busy) while the next one loads.
 //
 //   node bench/loads.mjs [--count 40] [--reloads 2] [--timeout 30000] [--no-isolation]
+//                        [--one-browser] [--keep-tabs]
 import { parseArgs } from 'node:util';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -15,6 +18,8 @@ const { values: args } = parseArgs({
     reloads: { type: 'string', default: '2' },
     timeout: { type: 'string', default: '30000' },
     'no-isolation': { type: 'boolean', default: false },
+    'one-browser': { type: 'boolean', default: false },
+    'keep-tabs': { type: 'boolean', default: false },
   },
 });
 const server = await startServer({ dir: join(here, '../dist'), isolation: !args['no-isolation'] });
@@ -38,8 +43,9 @@ async function ready(page, label) {
   }
 }
 
+const shared = args['one-browser'] || args['keep-tabs'] ? await launch() : null;
 for (let i = 0; i < Number(args.count); i++) {
-  const browser = await launch();
+  const browser = shared || await launch();
   const page = await browser.context.newPage();
   const errors = [];
   page.on('console', m => m.type() === 'error' && errors.push(m.text()));
@@ -52,8 +58,12 @@ for (let i = 0; i < Number(args.count); i++) {
     again.push(await ready(page, `load ${i + 1}, reload ${r + 1}`));
   }
   console.log(`load ${i + 1}: engine ready ${first} ms after the page began to load; reloads ${again.join(', ')} ms${errors.length ? `; errors: ${errors.join(' | ')}` : ''}`);
-  await browser.close();
+  if (args['keep-tabs']) {
+    await page.click('#tab-analyse');
+  } else if (shared) await page.close();
+  else await browser.close();
 }
+await shared?.close();
 await server.close();
 times.sort((x, y) => x - y);
 const at = q => times[Math.min(times.length - 1, Math.floor(q * times.length))];

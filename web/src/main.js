@@ -64,36 +64,40 @@ function logLine(direction, line) {
   if (direction === '<' && line.startsWith('info string ')) $('engine-note').textContent = line.slice(12);
 }
 
-function engineFailed(program, message) {
+function engineFailed(engine, message) {
   $('engine-status').textContent = message;
   $('engine-status').classList.add('error');
   $('engine-retry').hidden = false;
+  if (state.engine === engine) state.engine = null;
+  engine.terminate();
 }
 
 async function startEngine(program, retry = false) {
   cancelReview();
   state.engine?.terminate();
-  const engine = new Engine(program, {
-    onLine: logLine,
-    onError: message => {
-      if (state.engine === engine) engineFailed(program, `${program} could not be loaded: ${message}`);
-    },
-  });
+  let failed;
+  const failure = new Promise(resolve => (failed = resolve));
+  const engine = new Engine(program, { onLine: logLine, onError: message => failed(message) });
   state.engine = engine;
   $('engine-status').textContent = `Starting ${program}…`;
   $('engine-status').classList.remove('error');
   $('engine-retry').hidden = true;
   $('engine-note').textContent = '';
   const wait = START_TIMEOUTS[retry ? 1 : 0];
-  const answered = await Promise.race([engine.start().then(() => true), sleep(wait).then(() => false)]);
+  const answer = await Promise.race([
+    engine.start().then(() => ({ ok: true })),
+    failure.then(message => ({ message })),
+    sleep(wait).then(() => ({ late: true })),
+  ]);
   if (state.engine !== engine) return;
-  if (!answered) {
+  if (answer.message !== undefined) {
+    // A file that cannot be loaded or run stays so: no second try.
+    return engineFailed(engine, `${program} could not be loaded: ${answer.message}`);
+  }
+  if (answer.late) {
     logLine('!', `${program} did not answer uci within ${wait / 1000} s${retry ? '' : ': started again'}`);
     if (!retry) return startEngine(program, true);
-    engineFailed(program, `${program} did not start. Reload the page to try again.`);
-    state.engine = null;
-    engine.terminate();
-    return;
+    return engineFailed(engine, `${program} did not start. Reload the page to try again.`);
   }
   $('engine-status').textContent = `${engine.name} ready (first line after ${Math.round(engine.firstLineAfter)} ms)`;
   $('engine-status').dataset.firstLineAt = Math.round(engine.firstLineAt);
@@ -1028,24 +1032,35 @@ function drawMoves() {
 
 const defaultAnalysisHeaders = () => new Map([['Event', 'Analysis'], ['Site', location.host || 'quenfel web page'], ['Date', pgnDate(new Date())]]);
 
+// The headers of the game played (with its result once it has one).
+function playHeaders() {
+  const p = state.play;
+  const you = 'You';
+  const headers = new Map([
+    ['Event', 'Game against quenfel'],
+    ['Site', location.host || 'quenfel web page'],
+    ['Date', pgnDate(p.date || new Date())],
+    ['Round', '-'],
+    ['White', p.player === 'white' ? you : engineName()],
+    ['Black', p.player === 'black' ? you : engineName()],
+  ]);
+  if (p.tc.kind === 'clock') headers.set('TimeControl', `${p.tc.base / 1000}+${p.tc.inc / 1000}`);
+  if (p.outcome) headers.set('Result', p.outcome.result);
+  if (p.outcome?.termination) headers.set('Termination', p.outcome.termination);
+  return headers;
+}
+
 function pgnText() {
   if (state.mode === 'play') {
     const p = state.play;
-    const you = 'You';
-    const headers = [
-      ['Event', 'Game against quenfel'],
-      ['Site', location.host || 'quenfel web page'],
-      ['Date', pgnDate(p.date || new Date())],
-      ['Round', '-'],
-      ['White', p.player === 'white' ? you : engineName()],
-      ['Black', p.player === 'black' ? you : engineName()],
-    ];
-    if (p.tc.kind === 'clock') headers.push(['TimeControl', `${p.tc.base / 1000}+${p.tc.inc / 1000}`]);
-    return p.game.pgn(headers, p.outcome);
+    return p.game.pgn([...playHeaders()].filter(([k]) => k !== 'Result' && k !== 'Termination'), p.outcome);
   }
   const a = state.analysis;
-  const headers = [...(a.headers || defaultAnalysisHeaders())].filter(([k]) => !['Result', 'SetUp', 'FEN', 'Variant', 'Termination'].includes(k));
-  return a.game.pgn(headers, a.game.outcome());
+  const headers = [...(a.headers || defaultAnalysisHeaders())].filter(([k]) => !['Result', 'SetUp', 'FEN', 'Variant'].includes(k));
+  // The result on the board, else the one the game came with (a resignation, a flag).
+  const given = a.headers?.get('Result');
+  const outcome = a.game.outcome() || (['1-0', '0-1', '1/2-1/2'].includes(given) ? { result: given } : null);
+  return a.game.pgn(headers, outcome);
 }
 
 const pgnDate = d => `${d.getFullYear()}.${String(d.getMonth() + 1).padStart(2, '0')}.${String(d.getDate()).padStart(2, '0')}`;
@@ -1179,7 +1194,7 @@ $('analyse-game').addEventListener('click', () => {
   state.analysis.loaded = true;
   if (state.mode !== 'analyse') setMode('analyse');
   const game = copyGame(state.play.game);
-  setAnalysisGame(game, game.end());
+  setAnalysisGame(game, game.end(), playHeaders());
 });
 $('play-from-here').addEventListener('click', () => {
   const a = state.analysis;

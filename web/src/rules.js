@@ -339,7 +339,7 @@ export class Game {
         if (better) to.children.push(better);
       }
     }
-    if (outcome) {
+    if (outcome?.words) {
       const last = [...game.moves.mainlineNodes()].at(-1);
       if (!last) game.comments.push(outcome.words);
       else last.data.comments = [...(last.data.comments || []), outcome.words];

@@ -401,7 +401,8 @@ test('a move from an earlier position starts a variation: the game stays, the PG
 
 test('a PGN with nested variations, comments and glyphs is shown as a tree whose moves can be clicked', async () => {
   const { page, errors } = await open();
-  await analyse(page, '{ Two lines. } 1. e4 e5 ( 1... c5 { Sicilian } 2. Nf3 ( 2. Nc3 Nc6 ) 2... d6 ) 2. Nf3 Nc6?! 3. Bb5 $1 *');
+  // The result it came with (White resigned, say) is kept.
+  await analyse(page, '[Result "0-1"]\n\n{ Two lines. } 1. e4 e5 ( 1... c5 { Sicilian } 2. Nf3 ( 2. Nc3 Nc6 ) 2... d6 ) 2. Nf3 Nc6?! 3. Bb5 $1 0-1');
   assert.match(await status(page), /Game loaded: 5 moves, with variations/);
   assert.deepEqual(await mainline(page), ['e4', 'e5', 'Nf3', 'Nc6?!', 'Bb5!']);
   assert.equal(await page.textContent('#moves .variation'), '1...c5Sicilian2.Nf3(2.Nc3Nc6)2...d6');
@@ -410,7 +411,7 @@ test('a PGN with nested variations, comments and glyphs is shown as a tree whose
   assert.equal(await fen(page), 'r1bqkbnr/pp1ppppp/2n5/2p5/4P3/2N5/PPPP1PPP/R1BQKBNR w KQkq - 2 3');
   assert.equal(await page.inputValue('#fen'), await fen(page));
   const pgn = await page.inputValue('#pgn');
-  assert.match(pgn, /\{ Two lines\. \} 1\. e4 e5 \( 1\.\.\. c5 \{ Sicilian \} 2\. Nf3 \( 2\. Nc3 Nc6 \) 2\.\.\. d6 \) 2\. Nf3 Nc6 \$6 3\. Bb5 \$1 \*/);
+  assert.match(pgn, /\[Result "0-1"\][^]*\{ Two lines\. \} 1\. e4 e5 \( 1\.\.\. c5 \{ Sicilian \} 2\. Nf3 \( 2\. Nc3 Nc6 \) 2\.\.\. d6 \) 2\. Nf3 Nc6 \$6 3\. Bb5 \$1 0-1\s*$/);
   assert.deepEqual(errors, []);
   await page.close();
 });
