@@ -956,7 +956,7 @@ function drawReviewProgress() {
 function drawReview() {
   const r = state.review;
   const running = !!r?.running;
-  $('review').disabled = running;
+  $('review').disabled = running || !state.analysis.game.root.children.length;
   $('review-limit').disabled = running;
   $('review-progress').hidden = !running;
   if (running) drawReviewProgress();
@@ -1081,6 +1081,7 @@ function drawButtons() {
   $('mainline').disabled = !inVariation || reviewing();
   $('delete').disabled = !a.node.parent || reviewing();
   $('tree-tools').hidden = a.game.root.children.length === 0;
+  if (!reviewing()) $('review').disabled = a.game.root.children.length === 0;
   const marks = state.mode === 'analyse' ? markedNodes() : [];
   const at = mainlineIndex(a.game, a.node);
   $('prev-mark').disabled = !marks.some(n => n.ply < at || (inVariation && n.ply === at));

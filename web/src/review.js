@@ -6,8 +6,8 @@
 // loss] per mille for White where the engine gave it, and `depth`.
 
 // The least loss of expected score (0 to 1) that makes each mark. With all the pieces on the
-// board and the game level, the engine's chances put them near half a pawn, a pawn and a
-// piece less one pawn and three quarters: 50, 100 and 175 centipawns.
+// board and the game level, the engine's chances put them near half a pawn, a pawn, and a
+// pawn and three quarters: 50, 100 and 175 centipawns.
 export const THRESHOLDS = { inaccuracy: 0.08, mistake: 0.15, blunder: 0.25 };
 
 export const MARKS = {
