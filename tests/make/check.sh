@@ -116,7 +116,7 @@ refused_names() {
     fi
     now=$(cd "$copy" && find . | sort)
     if [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == *"$reason"* ]] && [ "$now" = "$1" ]; then
-      pass "make EXE=$name refused: ${out#*\*\*\* }"
+      pass "make ${out#*\*\*\* }"
     else
       fail "make EXE=$name: '$out'$([ "$now" = "$1" ] || echo ", and the copy changed")"
     fi
