@@ -195,7 +195,8 @@ SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to
   auto optional_value = [&](int w) { return given[w].value ? to_int(*given[w].value) : -1; };
   const int time = clock(white_to_move ? WTIME : BTIME);
   const int inc = optional_value(white_to_move ? WINC : BINC);
-  limits.budget = time_budget(time, inc, optional_value(MOVESTOGO), movetime > 0 ? to_int(movetime) : -1, move_overhead);
+  limits.budget =
+      time_budget(time, inc, optional_value(MOVESTOGO), movetime > 0 ? to_int(movetime) : -1, move_overhead);
   limits.depth_limited = depth > 0 || first_iteration_only;
   limits.depth_limit = first_iteration_only ? 1 : depth > 0 ? to_int(depth) : 0;
   return limits;

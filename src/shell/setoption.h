@@ -93,14 +93,14 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
       return;
     }
     if (!o.kept(e.dialect)) return;
-    const int shown = shown_length(value);
+    const int value_length = shown_length(value);
     if (o.type == OptionType::SPIN) {
       const std::optional<int> v = whole_number(value);
       if (v && o.clamp(*v) != *v)
-        std::fprintf(e.out, "info string %s takes %d to %d, not %.*s: it is set to %d\n", o.name, o.min, o.max, shown,
-                     value.data(), o.clamp(*v));
+        std::fprintf(e.out, "info string %s takes %d to %d, not %.*s: it is set to %d\n", o.name, o.min, o.max,
+                     value_length, value.data(), o.clamp(*v));
       if (!v) {
-        std::fprintf(e.out, "info string %s needs a whole number, not '%.*s': it stays %d\n", o.name, shown,
+        std::fprintf(e.out, "info string %s needs a whole number, not '%.*s': it stays %d\n", o.name, value_length,
                      value.data(), e.options.*o.spin);
       } else if (o.effect == OptionEffect::NEW_TABLE) {
         resize_hash(e, o.clamp(*v));
@@ -111,7 +111,7 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
     } else if (same_text(value, "true") || same_text(value, "false")) {
       e.options.*o.check = same_text(value, "true");
     } else {
-      std::fprintf(e.out, "info string %s needs true or false, not '%.*s': it stays %s\n", o.name, shown,
+      std::fprintf(e.out, "info string %s needs true or false, not '%.*s': it stays %s\n", o.name, value_length,
                    value.data(), e.options.*o.check ? "true" : "false");
     }
     std::fflush(e.out);

@@ -80,7 +80,8 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
     if (n >= 4) apply_moves(e, ctx, tokens, 3);
     return;
   }
-  if (tokens[1] != "fen") return position_ignored(e.out, std::string(shown(tokens[1])) + " is neither startpos nor fen");
+  if (tokens[1] != "fen")
+    return position_ignored(e.out, std::string(shown(tokens[1])) + " is neither startpos nor fen");
   std::size_t moves_at = n;
   for (std::size_t i = 2; i < n; ++i) {
     if (tokens[i] == "moves") {
