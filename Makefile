@@ -8,6 +8,9 @@
 #   make -j pgo [EXE=NAME]               the same with profile-guided optimisation
 #   make clean                           removes what this Makefile made
 #
+# NAME is a plain file name, made here: letters, digits and . _ - + (not starting with -),
+# and no file this Makefile did not make (a program it made is built again).
+#
 # The flags are the CMake Release build's, so both builds search alike and bench alike (the
 # counts are in bench/signature.txt). CXXFLAGS, CPPFLAGS and LDFLAGS given here are added
 # after them. Release objects are compiled through ccache where it is installed (CCACHE= for
@@ -71,6 +74,29 @@ ifeq ($(WINDOWS),1)
   LINK_FLAGS := -static -s
 else
   LINK_FLAGS :=
+endif
+
+# ---------------------------------------------------------------------------------------
+# EXE: a plain file name, which make, the shell and make clean all take as it is. Anything
+# else is refused before a file is written: a blank or a quote would split or break the
+# commands, a wildcard or a slash would make the program, or make clean's removal, reach
+# other files.
+NAME_CHARS := a b c d e f g h i j k l m n o p q r s t u v w x y z A B C D E F G H I J K L M N O P Q R S T U V W X Y Z \
+              0 1 2 3 4 5 6 7 8 9 . _ - +
+without_chars = $(if $(2),$(call without_chars,$(subst $(firstword $(2)),,$(1)),$(wordlist 2,$(words $(2)),$(2))),$(1))
+MADE_LIST := $(OBJ_ROOT)/made.txt
+MADE := $(shell cat $(MADE_LIST) 2>/dev/null)
+# The name as given, before make would expand a $ in it.
+EXE_TEXT := $(value EXE)
+EXE_REFUSED = $(error EXE=$(EXE_TEXT) refused: a program's name here is a plain file name of letters, digits and . _ - +, $(1))
+ifneq ($(EXE_TEXT),)
+  ifneq ($(words $(EXE_TEXT)),1)
+    $(call EXE_REFUSED,without blanks)
+  else ifneq ($(call without_chars,$(EXE_TEXT),$(NAME_CHARS)),)
+    $(call EXE_REFUSED,not $(call without_chars,$(EXE_TEXT),$(NAME_CHARS)))
+  else ifneq ($(filter -% . ..,$(EXE_TEXT)),)
+    $(call EXE_REFUSED,not starting with - nor . or .. alone)
+  endif
 endif
 
 # ---------------------------------------------------------------------------------------
@@ -141,6 +167,21 @@ else
   endif
 endif
 
+# The instrumented program of a profile-guided build stays in its object folder.
+ifeq ($(MODE),pgo-generate)
+  OUTPUTS := $(OBJ_DIR)/$(BUILT)-instrumented$(SUFFIX)
+  OUTPUT_PROGRAM_$(OUTPUTS) := $(BUILT)
+endif
+
+# A program is written only where nothing stands but a program this Makefile made (pgo-one
+# builds through makes of its own, which look at their names).
+ifeq ($(filter clean pgo-one,$(MAKECMDGOALS)),)
+  NOT_MADE := $(filter-out $(MADE),$(wildcard $(OUTPUTS)))
+  ifneq ($(NOT_MADE),)
+    $(error $(firstword $(NOT_MADE)) is there and this Makefile did not make it: remove it first, or give another EXE)
+  endif
+endif
+
 ALL_CXXFLAGS = $(OPT_FLAGS) $(LTO_FLAGS) $(MODE_FLAGS) $(WARN_FLAGS) -std=c++20 $(CXXFLAGS)
 ALL_CPPFLAGS = $(addprefix -I,$(INCLUDE_DIRS)) $(CPPFLAGS)
 ALL_LDFLAGS = $(OPT_FLAGS) $(LTO_FLAGS) $(MODE_FLAGS) $(LINK_FLAGS) -pthread $(CXXFLAGS) $(LDFLAGS)
@@ -167,7 +208,7 @@ all: $(OUTPUTS)
 define link_rule
 $(1): $$(call objects_of,$(2)) $$(FLAGS_FILE)
 	+$$(CXX) $$(ALL_LDFLAGS) $$(filter %.o,$$^) -o $$@
-	@grep -qxF '$$@' $(OBJ_ROOT)/made.txt 2>/dev/null || echo '$$@' >> $(OBJ_ROOT)/made.txt
+	@grep -qxF '$$@' $(MADE_LIST) 2>/dev/null || echo '$$@' >> $(MADE_LIST)
 endef
 $(foreach o,$(OUTPUTS),$(eval $(call link_rule,$(o),$(OUTPUT_PROGRAM_$(o)))))
 
@@ -193,7 +234,7 @@ PGO_INSTRUMENTED = $(PGO_DIR)/$(PROGRAM)-instrumented$(SUFFIX)
 .PHONY: pgo-one
 pgo-one:
 	rm -rf $(PGO_DIR)
-	$(MAKE) --no-print-directory MODE=pgo-generate PROGRAM=$(PROGRAM) EXE=$(PGO_INSTRUMENTED)
+	$(MAKE) --no-print-directory MODE=pgo-generate PROGRAM=$(PROGRAM) EXE=
 	mkdir -p $(PGO_DIR)/profile
 	cd $(PGO_DIR)/profile && \
 	  LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) bench > /dev/null && \
@@ -210,9 +251,8 @@ endif
 	 else echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, expected $$expected ($(SIGNATURE))" >&2; exit 1; fi
 
 # ---------------------------------------------------------------------------------------
-# The object folders and every program this Makefile linked (made.txt lists them), and the
-# programs' own names and EXE's in any case.
+# The object folders and every program this Makefile linked (made.txt lists them, one name a
+# line, each removed as it is written), and nothing else.
 clean:
-	@if [ -f $(OBJ_ROOT)/made.txt ]; then rm -f $$(cat $(OBJ_ROOT)/made.txt); fi
+	@if [ -f $(MADE_LIST) ]; then while IFS= read -r name; do rm -f -- "$$name"; done < $(MADE_LIST); fi
 	rm -rf $(OBJ_ROOT)
-	rm -f $(sort $(foreach p,$(PROGRAMS),$(p) $(p).exe) $(OUTPUTS))

@@ -12,7 +12,8 @@ namespace quenfel::shell {
 
 template <class B>
 int run_program(int argc, char** argv, const Dialect& dialect, void (*speed)(Engine<B>&, SearchContext<B>&, int) = nullptr) {
-  set_output_mode();  // the same lines on every platform
+  open_standard_streams();  // before anything opens a file or a pipe
+  set_output_mode();        // the same lines on every platform
   if (argc > 1) return bench_command<B>(argc, argv, dialect);
   auto engine = std::make_unique<Engine<B>>(dialect);
   engine->speed = speed;

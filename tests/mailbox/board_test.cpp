@@ -385,7 +385,7 @@ TEST(Notation, MoveTextsMatchOnlyTheirOwnMove) {
     char own[8];
     move_to_text(own, m);
     if (m != NO_MOVE) {
-      EXPECT_STREQ(own, c.text);
+      EXPECT_STREQ(own, c.written != nullptr ? c.written : c.text);
     }
   }
 }

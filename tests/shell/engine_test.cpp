@@ -61,27 +61,29 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
       "uci\n");
   using quenfel::testing::joined, quenfel::testing::uci_answer, quenfel::testing::with_default;
   const std::vector<std::string> answer = uci_answer("quenfel64");
-  EXPECT_EQ(text, joined(answer) + joined(with_default(with_default(answer, "Hash", "512"), "Threads", "3")));
+  EXPECT_EQ(text, joined(answer) +
+                      "info string no option named MultiPV\n"
+                      "info string Hash takes 16 to 512, not 5000: it is set to 512\n" +
+                      joined(with_default(with_default(answer, "Hash", "512"), "Threads", "3")));
   EXPECT_EQ(h.engine.options.multipv_count, 1);
   EXPECT_TRUE(h.engine.quit);  // the end of input ends the loop as quit does
 }
 
-int speed_depth = -100;
-int speed_calls = 0;
+std::vector<int> speed_depths;
 
+// Without the hook speed is an unknown command; with it every speed line reaches the hook,
+// with -1 for a depth it cannot read (the hook then says what it needs).
 TEST(Engine, SpeedIsACommandOnlyWhereTheHookIsSet) {
   {
     Harness<MailboxBoard> h;
-    EXPECT_EQ(h.run("speed 3\nisready\n"), "readyok\n");
+    EXPECT_EQ(h.run("speed 3\nisready\n"), "info string unknown command: speed\nreadyok\n");
   }
   Harness<MailboxBoard> h(shell::QUENFEL64_DIALECT);
   h.engine.speed = [](shell::Engine<MailboxBoard>&, SearchContext<MailboxBoard>&, int depth) {
-    speed_depth = depth;
-    ++speed_calls;
+    speed_depths.push_back(depth);
   };
   EXPECT_EQ(h.run("speed\nspeed 2 3\nspeed x\nspeed 4\n"), "");
-  EXPECT_EQ(speed_calls, 2);
-  EXPECT_EQ(speed_depth, 4);
+  EXPECT_EQ(speed_depths, (std::vector<int>{-1, -1, -1, 4}));
 }
 
 TEST(Engine, ContextStartsReadyForAStopBeforeAnySearch) {

@@ -36,8 +36,10 @@ TEST(Quenfel64, UciBanner) {
   const Lines lines = e.read_until("uciok");
   const Lines expected = quenfel::testing::uci_answer("quenfel64");
   EXPECT_EQ(lines, expected);
-  // No MultiPV and no Ponder setting in this build: the lines stay as they are.
+  // No MultiPV (an option it does not have, and says so) and no Ponder setting in this build:
+  // the lines stay as they are.
   e.send("setoption name MultiPV value 3");
+  EXPECT_EQ(e.sync(), Lines{"info string no option named MultiPV"});
   e.send("setoption name Ponder value false");
   e.send("setoption name Threads value 3");
   e.send("setoption name UCI_Chess960 value true");
@@ -81,10 +83,10 @@ TEST(Quenfel64, SpeedCountsTheMoveTreeTwice) {
     EXPECT_EQ(speed_nodes(*first), c.nodes) << c.position << " " << c.speed << ": " << *first;
     EXPECT_EQ(speed_nodes(*second), c.nodes) << c.position << " " << c.speed << ": " << *second;
   }
-  // Without a number, or with a third word, speed is ignored.
+  // Without a number, or with a third word, speed counts nothing and says what it needs.
   e.send("speed");
   e.send("speed 2 now");
-  EXPECT_TRUE(e.sync().empty());
+  EXPECT_EQ(e.sync(), Lines(2, "info string speed needs a depth from 0 to 30"));
   EXPECT_EQ(e.error_output(), "");
 }
 
