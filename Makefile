@@ -103,7 +103,9 @@ rwildcard = $(foreach d,$(wildcard $(1:=/*)),$(call rwildcard,$(d),$(2)) $(filte
 ENTRY_quenfel32 := $(strip $(call rwildcard,src,*/main32.cpp))
 ENTRY_quenfel64 := $(strip $(call rwildcard,src,*/main64.cpp))
 ENTRIES := $(foreach p,$(PROGRAMS),$(ENTRY_$(p)))
-sources_of = $(ENTRY_$(1)) $(filter-out $(ENTRIES),$(foreach d,$(DIRS_$(1)),$(sort $(wildcard $(d)/*.cpp))))
+# What a program says of itself (--version), linked right after its entry point as in CMake.
+VERSION_SOURCE := src/shell/version.cpp
+sources_of = $(ENTRY_$(1)) $(VERSION_SOURCE) $(filter-out $(ENTRIES) $(VERSION_SOURCE),$(foreach d,$(DIRS_$(1)),$(sort $(wildcard $(d)/*.cpp))))
 $(foreach p,$(PROGRAMS),$(if $(filter 1,$(words $(ENTRY_$(p)))),,$(error expected one $(p:quenfel%=main%).cpp under src/, found '$(ENTRY_$(p))')))
 
 # Build modes: release (default), pgo-generate (instrumented) and pgo-use. The objects of each
@@ -154,6 +156,12 @@ FLAGS_FILE = $(OBJ_DIR)/flags.txt
 ifneq ($(shell cat $(FLAGS_FILE) 2>/dev/null),$(strip $(FLAGS_TEXT)))
   $(shell mkdir -p $(OBJ_DIR) && echo '$(strip $(FLAGS_TEXT))' > $(FLAGS_FILE))
 endif
+
+# The version and the commit (tools/version.sh), in a header that is written again only when
+# they change, read by version.cpp alone.
+VERSION_HEADER := $(OBJ_ROOT)/generated/quenfel_version.h
+$(shell sh tools/version.sh header $(VERSION_HEADER))
+$(OBJ_DIR)/$(VERSION_SOURCE:.cpp=.o): ALL_CPPFLAGS += -I$(dir $(VERSION_HEADER))
 
 # ---------------------------------------------------------------------------------------
 .PHONY: all pgo clean
