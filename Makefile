@@ -186,11 +186,11 @@ $(OBJ_DIR)/%.o: %.cpp $(FLAGS_FILE)
 -include $(foreach p,$(BUILT),$(patsubst %.o,%.d,$(call objects_of,$(p))))
 
 # ---------------------------------------------------------------------------------------
-# Profile-guided optimisation, per program: an instrumented build, a training run (the bench,
-# then a search over the UCI protocol), the build with the profile, and the bench count
-# checked against the signature.
-PGO_TRAIN_UCI := uci\nisready\nposition fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10\ngo depth 11\n
+# Profile-guided optimisation, per program: an instrumented build, the training run of
+# tools/pgo_train.sh, the build with the profile, and the bench count checked against the
+# signature. PGO_RUN runs the programs of a cross build here (wine, qemu-aarch64 -L DIR).
 LLVM_PROFDATA ?= $(shell $(CXX) -print-prog-name=llvm-profdata)
+PGO_RUN ?=
 
 pgo:
 	@$(foreach o,$(OUTPUTS),$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(o) PROGRAM=$(OUTPUT_PROGRAM_$(o)) EXE= && ) true
@@ -204,15 +204,14 @@ pgo-one:
 	$(MAKE) --no-print-directory MODE=pgo-generate PROGRAM=$(PROGRAM) EXE=$(PGO_INSTRUMENTED)
 	mkdir -p $(PGO_DIR)/profile
 	cd $(PGO_DIR)/profile && \
-	  LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) bench > /dev/null && \
-	  printf '$(PGO_TRAIN_UCI)' | LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) > /dev/null
+	  LLVM_PROFILE_FILE=%p.profraw sh $(CURDIR)/tools/pgo_train.sh $(if $(PGO_RUN),--run '$(PGO_RUN)') ../$(notdir $(PGO_INSTRUMENTED))
 ifeq ($(COMPILER),clang)
 	$(LLVM_PROFDATA) merge -o $(PGO_DIR)/profile/merged.profdata $(PGO_DIR)/profile/*.profraw
 else
 	find $(PGO_DIR) -name '*.o' -delete
 endif
 	$(MAKE) --no-print-directory MODE=pgo-use PROGRAM=$(PROGRAM) EXE=$(PGO_OUTPUT)
-	@nodes=$$(./$(PGO_OUTPUT) bench 2>&1 | tail -n 1 | cut -d' ' -f1); \
+	@nodes=$$($(PGO_RUN) ./$(PGO_OUTPUT) bench 2>&1 | tail -n 1 | cut -d' ' -f1); \
 	 expected=$$(sed -n 's/^$(SIGNATURE_$(PROGRAM)) \([0-9]*\)$$/\1/p' $(SIGNATURE)); \
 	 if [ "$$nodes" = "$$expected" ]; then echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, as $(SIGNATURE) records"; \
 	 else echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, expected $$expected ($(SIGNATURE))" >&2; exit 1; fi
