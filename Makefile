@@ -134,12 +134,16 @@ else
     endif
   else
     # The counts land beside each object; -fprofile-correction tolerates what a helper
-    # thread's racing updates leave in them.
+    # thread's racing updates leave in them. No value profiles: they hold the clock's
+    # readings (the divisions by the time a search took), which differ from run to run, so
+    # two builds would not give the same program; they gain nothing in bench either. Each
+    # object's stamp comes from its name (-frandom-seed, in the rule below), not at random.
     ifeq ($(MODE),pgo-generate)
-      MODE_FLAGS = -fprofile-generate
+      MODE_FLAGS = -fprofile-generate -fno-profile-values
     else
-      MODE_FLAGS = -fprofile-use -fprofile-correction -Wno-missing-profile
+      MODE_FLAGS = -fprofile-use -fno-profile-values -fprofile-correction -Wno-missing-profile
     endif
+    SEED_FLAG = -frandom-seed=$@
   endif
 endif
 
@@ -181,7 +185,7 @@ $(foreach o,$(OUTPUTS),$(eval $(call link_rule,$(o),$(OUTPUT_PROGRAM_$(o)))))
 
 $(OBJ_DIR)/%.o: %.cpp $(FLAGS_FILE)
 	@mkdir -p $(@D)
-	$(COMPILE_CACHE) $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) -MMD -MP -c $< -o $@
+	$(COMPILE_CACHE) $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) $(SEED_FLAG) -MMD -MP -c $< -o $@
 
 -include $(foreach p,$(BUILT),$(patsubst %.o,%.d,$(call objects_of,$(p))))
 
