@@ -227,3 +227,20 @@ clean:
 	@if [ -f $(OBJ_ROOT)/made.txt ]; then rm -f $$(cat $(OBJ_ROOT)/made.txt); fi
 	rm -rf $(OBJ_ROOT)
 	rm -f $(sort $(foreach p,$(PROGRAMS),$(p) $(p).exe) $(OUTPUTS))
+
+# ---------------------------------------------------------------------------------------
+# make install [PREFIX=/usr/local] [BINDIR=...] [MANDIR=...] [DESTDIR=...]: the programs
+# built here (both, or EXE's) and their manual pages, e.g. for the Debian package
+# PREFIX=/usr BINDIR=/usr/games. make dist: every archive and package of a release, in
+# dist/ (tools/dist.sh, which says what it needs).
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/bin
+MANDIR ?= $(PREFIX)/share/man
+.PHONY: install dist
+install: $(OUTPUTS)
+	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man6
+	install -m 755 $(OUTPUTS) $(DESTDIR)$(BINDIR)
+	install -m 644 $(foreach p,$(BUILT),man/$(p).6) $(DESTDIR)$(MANDIR)/man6
+
+dist:
+	sh tools/dist.sh

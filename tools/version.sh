@@ -8,6 +8,8 @@
 #   tools/version.sh date      the commit's time in seconds since 1970 (SOURCE_DATE_EPOCH), or 0
 #   tools/version.sh header F  writes F, a C++ header with QUENFEL_VERSION and QUENFEL_COMMIT,
 #                              when its text changes (so a build recompiles only then)
+#   tools/version.sh archival  the text of .git_archival.txt for a copy of this tree that has
+#                              no git (tools/dist.sh writes it there)
 #
 # A release is a commit tagged vVERSION (VERSION being the file's text), built from a tree
 # without changes. The facts come from git when this folder is the top of a git work tree,
@@ -17,17 +19,20 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 base=$(tr -d ' \t\r\n' < "$top/VERSION")
 commit=unknown
+full=
 date=0
 tagged=no
 dirty=no
 
 if [ "$(git -C "$top" rev-parse --show-toplevel 2> /dev/null)" = "$top" ]; then
-  commit=$(git -C "$top" rev-parse HEAD | cut -c1-7)
+  full=$(git -C "$top" rev-parse HEAD)
+  commit=$(echo "$full" | cut -c1-7)
   date=$(git -C "$top" log -1 --format=%ct HEAD)
   git -C "$top" tag --points-at HEAD | grep -qx "v$base" && tagged=yes
   [ -z "$(git -C "$top" status --porcelain --untracked-files=no)" ] || dirty=yes
 elif [ -f "$top/.git_archival.txt" ] && ! grep -q '^commit \$Format' "$top/.git_archival.txt"; then
-  commit=$(sed -n 's/^commit \([0-9a-f]\{7\}\).*/\1/p' "$top/.git_archival.txt")
+  full=$(sed -n 's/^commit \([0-9a-f]\{7,\}\)$/\1/p' "$top/.git_archival.txt")
+  commit=$(echo "$full" | cut -c1-7)
   date=$(sed -n 's/^date \([0-9][0-9]*\)$/\1/p' "$top/.git_archival.txt")
   grep -qx "describe v$base" "$top/.git_archival.txt" && tagged=yes
   grep -qx 'dirty yes' "$top/.git_archival.txt" && dirty=yes
@@ -57,5 +62,7 @@ case ${1:-version} in
       printf '%s\n' "$text" > "$2"
     fi
     ;;
-  *) echo "usage: tools/version.sh [version | commit | date | header FILE]" >&2; exit 2 ;;
+  archival)
+    printf 'commit %s\ndate %s\ndescribe %s\ndirty %s\n' "$full" "$date" "$([ "$tagged" = no ] || echo "v$base")" "$dirty" ;;
+  *) echo "usage: tools/version.sh [version | commit | date | header FILE | archival]" >&2; exit 2 ;;
 esac
