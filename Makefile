@@ -126,6 +126,8 @@ else
   endif
   OBJ_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(BUILT)
   PROFILE_DIR = $(abspath $(OBJ_DIR))/profile
+  # Regular expressions on file names, each ; escaped for the shell.
+  PGO_UNPROFILED = src/shell/\;src/search/time\;src/dev/
   ifeq ($(COMPILER),clang)
     ifeq ($(MODE),pgo-generate)
       MODE_FLAGS = -fprofile-instr-generate
@@ -134,12 +136,14 @@ else
     endif
   else
     # The counts land beside each object; -fprofile-correction tolerates what a helper
-    # thread's racing updates leave in them. No value profiles: they hold the clock's
-    # readings (the divisions by the time a search took), which differ from run to run, so
-    # two builds would not give the same program; they gain nothing in bench either. Each
-    # object's stamp comes from its name (-frandom-seed, in the rule below), not at random.
+    # thread's racing updates leave in them. What follows the clock or the input, which
+    # differ from run to run, is left out of the profile, so that two builds give the same
+    # program: the value profiles (they hold the divisions by the time a search took) and
+    # the code of the protocol, the clock and the bench (shell/, search/time, dev/), none of
+    # it hot. bench/pgo_compare.sh measures the same gain without them. Each object's stamp
+    # comes from its name (-frandom-seed, in the rule below), not at random.
     ifeq ($(MODE),pgo-generate)
-      MODE_FLAGS = -fprofile-generate -fno-profile-values
+      MODE_FLAGS = -fprofile-generate -fno-profile-values -fprofile-exclude-files=$(PGO_UNPROFILED)
     else
       MODE_FLAGS = -fprofile-use -fno-profile-values -fprofile-correction -Wno-missing-profile
     endif
