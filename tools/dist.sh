@@ -81,6 +81,8 @@ echo "dist: quenfel $version (commit $(sh tools/version.sh commit)) into $out"
 # know in .git_archival.txt.
 rm -rf "$work"
 mkdir -p "$work/src" "$out"
+# What an earlier run left in the output folder, and nothing else there.
+rm -f "$out"/quenfel-*.tar.xz "$out"/quenfel-*.zip "$out"/quenfel-*.tgz "$out"/quenfel_*.deb "$out/SHA256SUMS"
 copy=$work/src
 git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -f "$f" ] && printf '%s\0' "$f"; done |
@@ -107,8 +109,8 @@ normalise() {
 list() { (cd "$work/stage" && find "$1" -print0 | sort -z); }
 tar_xz() {
   normalise "$1"
-  list "$1" | (cd "$work/stage" && tar --null -T - --no-recursion --format=gnu --owner=0 --group=0 --numeric-owner \
-    --mtime="@$SOURCE_DATE_EPOCH" -cf -) | xz -9 -T1 > "$out/$1.tar.xz"
+  list "$1" | (cd "$work/stage" && tar --null --no-recursion --format=gnu --owner=0 --group=0 --numeric-owner \
+    --mtime="@$SOURCE_DATE_EPOCH" -cf - -T -) | xz -9 -T1 > "$out/$1.tar.xz"
   echo "dist: $1.tar.xz"
 }
 zip_dir() {
