@@ -90,6 +90,11 @@ git ls-files -z --cached --others --exclude-standard |
 sh tools/version.sh archival > "$copy/.git_archival.txt"
 [ "$(sh "$copy/tools/version.sh")" = "$version" ] || { echo "dist: the copy's version is not $version" >&2; exit 1; }
 docs=(README.md CHANGELOG.md LICENSE man/quenfel32.6 man/quenfel64.6)
+# A WebAssembly build given must be of this version (its programs say it in --version).
+if [ -n "$wasm" ] && (want web || want npm) && ! grep -qF "$version (commit" "$wasm/quenfel64.wasm" 2> /dev/null; then
+  echo "dist: $wasm is not a build of quenfel $version (build it again: cmake --build $wasm)" >&2
+  exit 1
+fi
 
 # stage NAME: an empty folder NAME under $work/stage, with the documents in it.
 stage() {
@@ -166,8 +171,6 @@ if want web || want npm; then
       engine_files+=("$wasm/$f")
     done
   done
-  # The programs must be of this version.
-  grep -qF "$version" "$wasm/quenfel64.wasm" || { echo "dist: $wasm is not a build of quenfel $version" >&2; exit 1; }
 fi
 
 if want web; then
