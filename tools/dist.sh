@@ -34,6 +34,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --wasm) wasm=$2; shift 2 ;;
     linux | windows | aarch64 | web | npm | deb) parts+=("$1"); shift ;;
+    -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) echo "usage: tools/dist.sh [--out DIR] [--wasm BUILD_DIR] [linux] [windows] [aarch64] [web] [npm] [deb]" >&2; exit 2 ;;
   esac
 done
@@ -90,6 +91,14 @@ git ls-files -z --cached --others --exclude-standard |
 sh tools/version.sh archival > "$copy/.git_archival.txt"
 [ "$(sh "$copy/tools/version.sh")" = "$version" ] || { echo "dist: the copy's version is not $version" >&2; exit 1; }
 docs=(README.md CHANGELOG.md LICENSE man/quenfel32.6 man/quenfel64.6)
+if want deb; then
+  # The Debian build's source: the copy as it is before anything is built in it.
+  deb_version=$(sed -n '1s/^quenfel (\([^)]*\)).*/\1/p' "$copy/debian/changelog")
+  [ "${deb_version%-*}" = "$(cat VERSION)" ] || { echo "dist: debian/changelog is at $deb_version, VERSION at $(cat VERSION)" >&2; exit 1; }
+  deb_src=$work/deb/quenfel-${deb_version%-*}
+  mkdir -p "$deb_src"
+  (cd "$copy" && tar -cf - .) | tar -xf - -C "$deb_src"
+fi
 # A WebAssembly build given must be of this version (its programs say it in --version).
 if [ -n "$wasm" ] && (want web || want npm) && ! grep -qF "$version (commit" "$wasm/quenfel64.wasm" 2> /dev/null; then
   echo "dist: $wasm is not a build of quenfel $version (build it again: cmake --build $wasm)" >&2
@@ -116,13 +125,13 @@ tar_xz() {
   normalise "$1"
   list "$1" | (cd "$work/stage" && tar --null --no-recursion --format=gnu --owner=0 --group=0 --numeric-owner \
     --mtime="@$SOURCE_DATE_EPOCH" -cf - -T -) | xz -9 -T1 > "$out/$1.tar.xz"
-  echo "dist: $1.tar.xz"
+  echo "dist: $1.tar.xz ($((SECONDS - t)) s)"
 }
 zip_dir() {
   normalise "$1"
   rm -f "$out/$1.zip"
   list "$1" | tr '\0' '\n' | (cd "$work/stage" && zip -X -q -9 "$out/$1.zip" -@)
-  echo "dist: $1.zip"
+  echo "dist: $1.zip ($((SECONDS - t)) s)"
 }
 # make_programs CXX [ARGS...]: both programs built by the Makefile in the copy.
 make_programs() {
@@ -133,6 +142,7 @@ make_programs() {
 }
 
 if want linux; then
+  t=$SECONDS
   # Profile-guided, static, without symbols.
   make_programs $linux_cxx pgo LDFLAGS="-static -s"
   grep '^pgo: ' "$work/make-$linux_cxx.log"
@@ -143,6 +153,7 @@ if want linux; then
 fi
 
 if want windows; then
+  t=$SECONDS
   make_programs $windows_cxx
   name=quenfel-$version-windows-x86-64
   stage "$name"
@@ -151,6 +162,7 @@ if want windows; then
 fi
 
 if want aarch64; then
+  t=$SECONDS
   make_programs $aarch64_cxx LDFLAGS="-static -s"
   name=quenfel-$version-linux-aarch64
   stage "$name"
@@ -174,6 +186,7 @@ if want web || want npm; then
 fi
 
 if want web; then
+  t=$SECONDS
   name=quenfel-$version-web
   if ! (cd web && npm ls > /dev/null 2>&1); then (cd web && npm ci --no-audit --no-fund --loglevel=error); fi
   rm -rf "$work/stage/$name"
@@ -186,6 +199,7 @@ if want web; then
 fi
 
 if want npm; then
+  t=$SECONDS
   pkg=$work/npm/package
   rm -rf "$work/npm"
   mkdir -p "$pkg/engines"
@@ -195,31 +209,24 @@ if want npm; then
   # npm versions are semver without build metadata: 1.0.0-dev+4a237ba becomes 1.0.0-dev.4a237ba.
   node -e '
     const fs = require("fs");
-    const [file, version] = process.argv.slice(1);
-    const p = JSON.parse(fs.readFileSync(file, "utf8"));
-    fs.writeFileSync(file, JSON.stringify({ name: p.name, version, ...p }, null, 2) + "\n");
-  ' "$copy/npm/package.json" "${version//+/.}"
-  mv "$copy/npm/package.json" "$pkg/package.json"
-  git -C "$copy" checkout -- npm/package.json 2> /dev/null || true
-  normalise_npm() { find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +; }
-  normalise_npm
+    const [from, to, version] = process.argv.slice(1);
+    const p = JSON.parse(fs.readFileSync(from, "utf8"));
+    fs.writeFileSync(to, JSON.stringify({ name: p.name, version, ...p }, null, 2) + "\n");
+  ' "$copy/npm/package.json" "$pkg/package.json" "${version//+/.}"
+  find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
   (cd "$pkg" && npm pack --pack-destination "$out" --loglevel=error > "$work/npm-pack.log") ||
     { cat "$work/npm-pack.log"; echo "dist: npm pack failed" >&2; exit 1; }
-  echo "dist: $(tail -n 1 "$work/npm-pack.log")"
+  echo "dist: $(tail -n 1 "$work/npm-pack.log") ($((SECONDS - t)) s)"
 fi
 
 if want deb; then
-  deb_version=$(sed -n '1s/^quenfel (\([^)]*\)).*/\1/p' "$copy/debian/changelog")
-  [ "${deb_version%-*}" = "$(cat VERSION)" ] || { echo "dist: debian/changelog is at $deb_version, VERSION at $(cat VERSION)" >&2; exit 1; }
-  src=$work/deb/quenfel-${deb_version%-*}
-  mkdir -p "$src"
-  (cd "$copy" && tar --exclude=./build-make -cf - .) | tar -xf - -C "$src"
+  t=$SECONDS
   # debhelper gives the build a HOME of its own: the compiler cache stays the user's.
   if command -v ccache > /dev/null 2>&1; then export CCACHE_DIR=${CCACHE_DIR:-$(ccache -k cache_dir)}; fi
-  (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs noddebs" dpkg-buildpackage -us -uc -b) > "$work/deb.log" 2>&1 ||
+  (cd "$deb_src" && DEB_BUILD_OPTIONS="parallel=$jobs noddebs" dpkg-buildpackage -us -uc -b) > "$work/deb.log" 2>&1 ||
     { tail -n 40 "$work/deb.log"; echo "dist: dpkg-buildpackage failed" >&2; exit 1; }
   cp "$work/deb/quenfel_${deb_version}_amd64.deb" "$out/"
-  echo "dist: quenfel_${deb_version}_amd64.deb"
+  echo "dist: quenfel_${deb_version}_amd64.deb ($((SECONDS - t)) s)"
 fi
 
 (cd "$out" && rm -f SHA256SUMS && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | sort | xargs -r sha256sum > SHA256SUMS)

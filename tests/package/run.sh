@@ -66,6 +66,11 @@ else
   fail "make dist (tools/dist.sh)"
   finish
 fi
+# make clean leaves dist's copy as it was before its builds (make pgo's, MinGW-w64's, aarch64's).
+pristine=$(git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do [ -f "$f" ] && echo "$f"; done | sort)
+(cd "$work/build/src" && make clean > /dev/null 2>&1)
+now=$(cd "$work/build/src" && find . -type f | sed 's|^\./||' | sort)
+check '[ "$now" = "$pristine" ]' "make clean leaves dist's copy as it was$( [ "$now" = "$pristine" ] || echo ": $(comm -3 <(echo "$pristine") <(echo "$now") | tr '\n' ' ')")"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) > /dev/null 2>&1
 check '[ $? = 0 ]' "SHA256SUMS matches every file"
 
@@ -85,15 +90,15 @@ programs() {
   local dir=$1 suffix=$2 run=$3 what=$4 depth=${5:-} p
   for p in quenfel32 quenfel64; do
     local exe=$dir/$p$suffix
-    out_uci=$(printf 'uci\nisready\nquit\n' | $run "$exe" 2> "$work/stderr")
+    out_uci=$(printf 'uci\nisready\nquit\n' | timeout 60 $run "$exe" 2> "$work/stderr")
     check '[ "$(printf "%s\n" "$out_uci" | sed -n 1p)" = "id name $p" ] && printf "%s\n" "$out_uci" | grep -qx uciok && [ ! -s "$work/stderr" ]' \
       "$what $p: answers uci (id name $p ... uciok), nothing on standard error"
     local v
-    v=$($run "$exe" --version 2>&1 | tr -d '\r')
+    v=$(timeout 60 $run "$exe" --version 2>&1 | tr -d '\r')
     check '[[ $v == "$p $version (commit "* ]]' "$what $p --version: $v"
   done
   for p in quenfel32 quenfel64; do
-    ($run "$dir/$p$suffix" bench $depth 2>&1 | tail -n 1 | tr -d '\r' > "$work/bench-$p") &
+    (timeout 300 $run "$dir/$p$suffix" bench $depth 2>&1 | tail -n 1 | tr -d '\r' > "$work/bench-$p") &
   done
   wait
   for p in quenfel32 quenfel64; do
@@ -182,16 +187,16 @@ project=$(mktemp -d "${TMPDIR:-/tmp}/quenfel-npm-project-XXXXXX")
 trap 'rm -rf "$project"' EXIT
 (cd "$project" && npm init -y > /dev/null && npm install --no-audit --no-fund --loglevel=error "$tgz" > "$work/npm-install.log" 2>&1)
 check '[ -f "$project/node_modules/quenfel/engines/quenfel64.wasm" ]' "npm install $(basename "$tgz") into a scratch project ($project)"
-last=$(cd "$project" && npx --no-install quenfel64 bench 2>&1 | tail -n 1)
+last=$(cd "$project" && timeout 300 npx --no-install quenfel64 bench 2>&1 | tail -n 1)
 check '[[ $last =~ ^([0-9]+)\ nodes\ [0-9]+\ nps$ ]] && [ "${BASH_REMATCH[1]}" = "$(signature bitboard)" ]' "npx quenfel64 bench: $last"
-v=$(cd "$project" && npx --no-install quenfel32 --version 2>&1)
+v=$(cd "$project" && timeout 60 npx --no-install quenfel32 --version 2>&1)
 check '[[ $v == "quenfel32 $version (commit "*"em++"*"WebAssembly)" ]]' "npx quenfel32 --version: $v"
-uci=$(cd "$project" && printf 'uci\nquit\n' | npx --no-install quenfel64 | head -n 1)
+uci=$(cd "$project" && printf 'uci\nquit\n' | timeout 60 npx --no-install quenfel64 | head -n 1)
 check '[ "$uci" = "id name quenfel64" ]' "npx quenfel64 answers uci on standard input: $uci"
 cp tests/package/api.mjs "$project/"
-(cd "$project" && node api.mjs) > "$work/api.log" 2>&1
+(cd "$project" && timeout 600 node api.mjs) > "$work/api.log" 2>&1
 api_status=$?
-grep -E '^(ok  |FAIL) ' "$work/api.log" | while IFS= read -r line; do echo "$line"; done
+grep -E '^(ok  |FAIL) ' "$work/api.log"
 check '[ $api_status = 0 ]' "npm API script (tests/package/api.mjs): $(grep -c '^ok' "$work/api.log") checks passed"
 www=$project/www
 mkdir -p "$www"
@@ -201,7 +206,7 @@ cp -r "$project/node_modules/quenfel/engines" "$www/engines"
 if (cd "$project" && "$root/tests/package/node_modules/.bin/esbuild" main.js --bundle --format=esm --platform=browser \
       --outfile=www/app.js --log-level=warning); then
   pass "the project's page bundled with esbuild ($(stat -c %s "$www/app.js") bytes)"
-  node tests/package/browser.mjs npm "$www" > "$work/npm-browser.log" 2>&1
+  timeout 600 node tests/package/browser.mjs npm "$www" > "$work/npm-browser.log" 2>&1 || echo "FAIL the npm page's browser test ended with status $?" >> "$work/npm-browser.log"
   cat "$work/npm-browser.log"
   grep -q '^FAIL' "$work/npm-browser.log" && failed=$((failed + 1))
   checks=$((checks + 1))
@@ -213,7 +218,7 @@ fi
 web=$(unpack "$out/quenfel-$version-web.zip")
 check '[ -f "$web/index.html" ] && [ -f "$web/engine/quenfel64.wasm" ] && [ -f "$web/README.txt" ] && [ -f "$web/_headers" ]' \
   "the web archive holds the page, its engine, README.txt and _headers"
-node tests/package/browser.mjs web "$web" > "$work/web-browser.log" 2>&1
+timeout 300 node tests/package/browser.mjs web "$web" > "$work/web-browser.log" 2>&1 || echo "FAIL the web archive's browser test ended with status $?" >> "$work/web-browser.log"
 cat "$work/web-browser.log"
 grep -q '^FAIL' "$work/web-browser.log" && failed=$((failed + 1))
 checks=$((checks + 1))
