@@ -36,6 +36,8 @@ try {
         await page.waitForFunction(() => window.result, null, { timeout: 60000 });
         return page.evaluate(() => window.result);
       });
+      // The browser keeps its connections open: they are closed here, not waited for.
+      server.closeAllConnections();
       await new Promise(done => server.close(done));
       check(!r.error && r.name === 'id name quenfel64' && /^bestmove \S+/.test(r.best) && r.depth === 10,
         `${what}: ${r.error ?? `${r.name}, depth ${r.depth}, ${r.best}`}`);

@@ -35,7 +35,15 @@ failed=0
 pass() { checks=$((checks + 1)); echo "ok   $*"; }
 fail() { checks=$((checks + 1)); failed=$((failed + 1)); echo "FAIL $*"; }
 check() { if eval "$1"; then pass "$2"; else fail "$2"; fi; }
-finish() { echo "package: $checks checks, $failed failed"; [ "$failed" -eq 0 ]; exit; }
+finish() { section end; echo "package: $checks checks, $failed failed"; [ "$failed" -eq 0 ]; exit; }
+# section NAME: the time the section before it took.
+section_name=
+section_start=$SECONDS
+section() {
+  [ -z "$section_name" ] || echo "---- $section_name: $((SECONDS - section_start)) s"
+  section_name=$1
+  section_start=$SECONDS
+}
 
 missing=()
 for tool in make g++ x86_64-w64-mingw32-g++-posix aarch64-linux-gnu-g++ wine qemu-aarch64 xz zip unzip \
@@ -47,6 +55,10 @@ if (( ${#missing[@]} )); then
   finish
 fi
 if [ ! -f "$wasm/quenfel64.wasm" ]; then fail "no WebAssembly build in $wasm (the wasm stage makes it)"; finish; fi
+# Up to date with the tree (after the wasm stage nothing is left to do; after an edit, the
+# version's header and the links).
+cmake --build "$wasm" -j"$(nproc)" > "$work.wasm.log" 2>&1 || { tail -n 20 "$work.wasm.log"; fail "cmake --build $wasm"; finish; }
+rm -f "$work.wasm.log"
 if ! (cd tests/package && npm ls > /dev/null 2>&1); then
   (cd tests/package && npm ci --no-audit --no-fund --loglevel=error) || { fail "npm ci in tests/package"; finish; }
 fi
@@ -57,6 +69,7 @@ version=$(sh tools/version.sh)
 signature() { sed -n "s/^$1 \([0-9]*\)$/\1/p" bench/signature.txt; }
 declare -A board=([quenfel32]=mailbox [quenfel64]=bitboard)
 
+section dist
 t=$SECONDS
 if BUILD_DIST=$work/build tools/dist.sh --out "$out" --wasm "$wasm" > "$work/dist.log" 2>&1; then
   pass "make dist (tools/dist.sh) in $((SECONDS - t)) s: $(grep -c '^dist: quenfel' "$work/dist.log") archives and packages"
@@ -118,6 +131,7 @@ files() {
   check '[ "$listed" = "$expected" ]' "$(basename "$1"): $listed"
 }
 
+section linux
 # --- the Linux x86-64 archive
 linux=$(unpack "$out/quenfel-$version-linux-x86-64.tar.xz")
 files "$linux" ""
@@ -130,6 +144,7 @@ for p in quenfel32 quenfel64; do
 done
 wait
 
+section windows
 # --- the Windows archive, under Wine (the windows stage's prefix)
 windows=$(unpack "$out/quenfel-$version-windows-x86-64.zip")
 files "$windows" .exe
@@ -148,12 +163,14 @@ wineserver -p60
 programs "$windows" .exe wine "windows"
 wineserver -k 2> /dev/null
 
+section aarch64
 # --- the aarch64 archive, under qemu-user (static programs: no C library needed here)
 aarch64=$(unpack "$out/quenfel-$version-linux-aarch64.tar.xz")
 files "$aarch64" ""
 check 'file "$aarch64/quenfel64" | grep -q "ARM aarch64.*statically linked"' "aarch64 programs: static aarch64 ELF"
 programs "$aarch64" "" qemu-aarch64 "aarch64" "$aarch64_depth"
 
+section again
 # --- reproducible: the archives without profiles again, from a copy in another folder
 t=$SECONDS
 if BUILD_DIST=$work/again/build tools/dist.sh --out "$work/again/dist" windows aarch64 > "$work/again.log" 2>&1; then
@@ -166,6 +183,7 @@ else
   fail "tools/dist.sh windows aarch64, again"
 fi
 
+section deb
 # --- the Debian package
 deb=$(ls "$out"/quenfel_*_amd64.deb 2> /dev/null | head -n 1)
 check '[ "$(basename "$deb")" = "quenfel_$(cat VERSION)-1_amd64.deb" ]' "the Debian package: $(basename "$deb")"
@@ -181,6 +199,7 @@ dpkg-deb -x "$deb" "$debroot"
 programs "$debroot/usr/games" "" "" "deb"
 check 'man --warnings -l "$debroot/usr/share/man/man6/quenfel64.6.gz" 2>&1 > /dev/null | grep -q . && false || true' "the .deb's manual pages render without warnings"
 
+section npm
 # --- the npm package, as a project outside the tree takes it
 tgz=$(ls "$out"/quenfel-*.tgz | head -n 1)
 project=$(mktemp -d "${TMPDIR:-/tmp}/quenfel-npm-project-XXXXXX")
@@ -214,6 +233,7 @@ else
   fail "esbuild could not bundle the project's page"
 fi
 
+section web
 # --- the web archive, on a plain static server
 web=$(unpack "$out/quenfel-$version-web.zip")
 check '[ -f "$web/index.html" ] && [ -f "$web/engine/quenfel64.wasm" ] && [ -f "$web/README.txt" ] && [ -f "$web/_headers" ]' \
