@@ -12,8 +12,7 @@
 # counts are in bench/signature.txt). CXXFLAGS, CPPFLAGS and LDFLAGS given here are added
 # after them. Release objects are compiled through ccache where it is installed (CCACHE= for
 # none): a later build of the same sources and flags, in any copy of them, takes its objects
-# from the cache. Profile-guided builds are not, as their objects belong to one folder's
-# profiles.
+# from the cache; a profile-guided one, those of the same folder and the same profile.
 
 # ---------------------------------------------------------------------------------------
 # The folders each program is built from, as in CMakeLists.txt: every .cpp in them, except
@@ -118,6 +117,10 @@ ifeq ($(MODE),release)
   MODE_FLAGS :=
   COMPILE_CACHE = $(CCACHE)
 else
+  # Through ccache too: an instrumented object names the folder its counts go to, which
+  # ccache hashes, and an object built with a profile is keyed by the profile's contents,
+  # which are the same from run to run (below).
+  COMPILE_CACHE = $(CCACHE)
   ifeq ($(filter $(MODE),pgo-generate pgo-use),)
     $(error MODE must be release, pgo-generate or pgo-use, not '$(MODE)')
   endif
@@ -200,8 +203,15 @@ $(OBJ_DIR)/%.o: %.cpp $(FLAGS_FILE)
 LLVM_PROFDATA ?= $(shell $(CXX) -print-prog-name=llvm-profdata)
 PGO_RUN ?=
 
-pgo:
-	@$(foreach o,$(OUTPUTS),$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(o) PROGRAM=$(OUTPUT_PROGRAM_$(o)) EXE= && ) true
+# Each output's build, training and check is a target of its own, so that make -j builds
+# and trains the programs side by side.
+define pgo_rule
+pgo: pgo-one/$(1)
+.PHONY: pgo-one/$(1)
+pgo-one/$(1):
+	+@$$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(1) PROGRAM=$(OUTPUT_PROGRAM_$(1)) EXE=
+endef
+$(foreach o,$(OUTPUTS),$(eval $(call pgo_rule,$(o))))
 
 # One program: PGO_OUTPUT from PROGRAM, trained in PGO_DIR.
 PGO_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(PROGRAM)
