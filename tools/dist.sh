@@ -221,9 +221,16 @@ fi
 
 if want deb; then
   t=$SECONDS
-  # debhelper gives the build a HOME of its own: the compiler cache stays the user's.
-  if command -v ccache > /dev/null 2>&1; then export CCACHE_DIR=${CCACHE_DIR:-$(ccache -k cache_dir)}; fi
-  (cd "$deb_src" && DEB_BUILD_OPTIONS="parallel=$jobs noddebs" dpkg-buildpackage -us -uc -b) > "$work/deb.log" 2>&1 ||
+  # Without the compiler cache: with Debian's -g, g++'s link-time optimisation writes the
+  # folder an object was compiled in into the program's build id, and ccache would hand over
+  # objects compiled in another folder. DIST_DEB_CCACHE=1 takes them all the same (faster;
+  # the package stage does, as it compares no .deb); debhelper gives the build a HOME of its
+  # own, so the cache is named.
+  deb_cache=(CCACHE_DISABLE=1)
+  if [ "${DIST_DEB_CCACHE:-}" = 1 ] && command -v ccache > /dev/null 2>&1; then
+    deb_cache=(CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir)}")
+  fi
+  (cd "$deb_src" && env "${deb_cache[@]}" DEB_BUILD_OPTIONS="parallel=$jobs noddebs" dpkg-buildpackage -us -uc -b) > "$work/deb.log" 2>&1 ||
     { tail -n 40 "$work/deb.log"; echo "dist: dpkg-buildpackage failed" >&2; exit 1; }
   cp "$work/deb/quenfel_${deb_version}_amd64.deb" "$out/"
   echo "dist: quenfel_${deb_version}_amd64.deb ($((SECONDS - t)) s)"

@@ -71,7 +71,7 @@ declare -A board=([quenfel32]=mailbox [quenfel64]=bitboard)
 
 section dist
 t=$SECONDS
-if BUILD_DIST=$work/build tools/dist.sh --out "$out" --wasm "$wasm" > "$work/dist.log" 2>&1; then
+if BUILD_DIST=$work/build DIST_DEB_CCACHE=1 tools/dist.sh --out "$out" --wasm "$wasm" > "$work/dist.log" 2>&1; then
   pass "make dist (tools/dist.sh) in $((SECONDS - t)) s: $(grep -c '^dist: quenfel' "$work/dist.log") archives and packages"
   grep -E '^dist: +[0-9]+ ' "$work/dist.log" | sed 's/^dist: */     /'
 else
