@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds quenfel and runs every test, stage by stage: the Release suite (slow perft included),
 # the complete games under the arbiters, the xboard test through polyglot, the Makefile's
-# builds without CMake (tests/make/check.sh: g++, clang++, MinGW-w64; make pgo is the
-# package stage's), the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded and pipe-driven tests
-# under ThreadSanitizer, the Windows and aarch64 builds under Wine and qemu-user and the
-# WebAssembly build under Node.js and in headless Chromium (tests/cross/run.sh), the page
-# to play and analyse in the browser (web/run.sh), what make dist ships, tested as its users
-# take it (tests/package/run.sh: the archives, the Debian package, the npm package, the web
-# archive), and the libFuzzer targets for a bounded time (fuzz/run.sh; clang).
+# builds without CMake (tests/make/check.sh: g++, clang++, MinGW-w64; make pgo is the package
+# stage's), the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded and pipe-driven tests under ThreadSanitizer, the Windows and aarch64 builds under
+# Wine and qemu-user and the WebAssembly build under Node.js and in headless Chromium
+# (tests/cross/run.sh), the page to play and analyse in the browser (web/run.sh), what make
+# dist ships, tested as its users take it (tests/package/run.sh: the archives, the Debian
+# package, the npm package, the web archive), and the libFuzzer targets for a bounded time
+# (fuzz/run.sh; clang).
 #
 # Every stage runs even when one before it failed (a stage that needs another's build fails
 # at once when that build failed). At the end one line per stage says whether it passed,
