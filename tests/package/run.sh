@@ -8,7 +8,7 @@
 #    under Wine (and need no DLL beyond Windows' own); the aarch64 ones under qemu-user,
 #    whose bench (slow there) runs to depth $AARCH64_BENCH_DEPTH and must count what the
 #    x86-64 programs count at that depth.
-# 3. Reproducible: the Windows archive built again from a second copy in another folder,
+# 3. Reproducible: the aarch64 archive built again from a second copy in another folder,
 #    byte for byte the same (the whole of make dist twice, the profile-guided programs too,
 #    is a step of docs/releasing.md's release: it takes minutes).
 # 4. The .deb: lintian without errors or warnings, its file list, and its programs run from
@@ -173,14 +173,14 @@ programs "$aarch64" "" qemu-aarch64 "aarch64" "$aarch64_depth"
 section again
 # --- reproducible: an archive again, from a copy in another folder
 t=$SECONDS
-if BUILD_DIST=$work/again/build tools/dist.sh --out "$work/again/dist" windows > "$work/again.log" 2>&1; then
-  for a in windows-x86-64.zip; do
+if BUILD_DIST=$work/again/build tools/dist.sh --out "$work/again/dist" aarch64 > "$work/again.log" 2>&1; then
+  for a in linux-aarch64.tar.xz; do
     f=quenfel-$version-$a
     check 'cmp -s "$out/$f" "$work/again/dist/$f"' "$f built again from a copy in another folder: the same bytes ($((SECONDS - t)) s)"
   done
 else
   tail -n 20 "$work/again.log"
-  fail "tools/dist.sh windows, again"
+  fail "tools/dist.sh aarch64, again"
 fi
 
 section deb
