@@ -6,6 +6,8 @@ import { fileURLToPath } from 'node:url';
 
 import { LineStream, inputLine, programOf } from './lines.mjs';
 
+const END = Symbol('end');
+
 export function enginePath(program = 'quenfel64', threads = true) {
   return fileURLToPath(new URL(`./engines/${programOf({ program })}${threads ? '' : '-single'}.js`, import.meta.url));
 }
@@ -17,9 +19,27 @@ export function startEngine(options = {}) {
   const child = spawn(process.execPath, [enginePath(program, threads)], { stdio: ['pipe', 'pipe', 'inherit'] });
   const stream = new LineStream();
   if (options.onLine) stream.onLine(options.onLine);
-  createInterface({ input: child.stdout, crlfDelay: Infinity }).on('line', line => stream.push(line));
+  // One line a turn of the event loop, as a worker's messages come in a browser: a program
+  // that awaits a line then sees the lines after it (readline hands a chunk's lines over all
+  // at once, before any await goes on).
+  const pending = [];
+  let draining = false;
+  const drain = () => {
+    const next = pending.shift();
+    if (next === undefined) { draining = false; return; }
+    if (next === END) stream.end(); else stream.push(next);
+    setImmediate(drain);
+  };
+  const deliver = item => { pending.push(item); if (!draining) { draining = true; setImmediate(drain); } };
+  createInterface({ input: child.stdout, crlfDelay: Infinity }).on('line', deliver);
   const exited = new Promise(resolve => {
-    child.on('close', (code, signal) => { stream.end(); resolve(code ?? (signal ? 128 : 1)); });
+    child.on('close', (code, signal) => {
+      deliver(END);
+      const status = code ?? (signal ? 128 : 1);
+      // Resolved once the lines before the end have been handed over.
+      const wait = () => (stream.ended ? resolve(status) : setImmediate(wait));
+      wait();
+    });
   });
   child.stdin.on('error', () => {});  // a program that has ended reads nothing more
   let quitting = null;
