@@ -256,5 +256,6 @@ install: $(OUTPUTS)
 	install -m 755 $(OUTPUTS) $(DESTDIR)$(BINDIR)
 	install -m 644 $(foreach p,$(BUILT),man/$(p).6) $(DESTDIR)$(MANDIR)/man6
 
+# dist runs make again for each platform, with its own -j.
 dist:
-	sh tools/dist.sh
+	MAKEFLAGS= MAKELEVEL= bash tools/dist.sh
