@@ -3,7 +3,8 @@
 # into dist/:
 #
 #   quenfel-VERSION-linux-x86-64.tar.xz    quenfel32, quenfel64 (static, profile-guided)
-#   quenfel-VERSION-windows-x86-64.zip     quenfel32.exe, quenfel64.exe (static, profile-guided)
+#   quenfel-VERSION-windows-x86-64.zip     quenfel32.exe, quenfel64.exe (static; DIST_WINDOWS_PGO=1:
+#                                          profile-guided, trained under Wine)
 #   quenfel-VERSION-linux-aarch64.tar.xz   quenfel32, quenfel64 (static)
 #   quenfel-VERSION-web.zip                the page with its WebAssembly engine, for any static host
 #   quenfel-NPMVERSION.tgz                 the npm package quenfel (npm install ./FILE)
@@ -51,6 +52,10 @@ jobs=${JOBS:-$(nproc)}
 linux_cxx=g++
 windows_cxx=x86_64-w64-mingw32-g++-posix
 aarch64_cxx=aarch64-linux-gnu-g++
+# The Windows programs profile-guided, trained under Wine: +6 % (quenfel64) and +8 %
+# (quenfel32) in bench, for a minute more on two cores, which the test command's time has
+# not; off, so that what the package stage tests is what make dist ships.
+windows_pgo=${DIST_WINDOWS_PGO:-0}
 
 missing=()
 need() { command -v "$1" > /dev/null 2>&1 || missing+=("$1 (Debian: $2)"); }
@@ -58,7 +63,8 @@ need make make
 need xz xz-utils
 need zip zip
 want linux && need $linux_cxx g++
-want windows && { need $windows_cxx g++-mingw-w64-x86-64-posix; need wine "wine wine64"; }
+want windows && need $windows_cxx g++-mingw-w64-x86-64-posix
+want windows && [ "$windows_pgo" = 1 ] && need wine "wine wine64"
 want aarch64 && need $aarch64_cxx g++-aarch64-linux-gnu
 if want web || want npm; then
   need node nodejs
@@ -154,16 +160,20 @@ fi
 
 if want windows; then
   t=$SECONDS
-  # Profile-guided too, trained under Wine, in the prefix the test command's Windows stages
-  # use (made here when missing, without a display).
-  export WINEPREFIX=${WINEPREFIX:-$top/build-windows/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    (unset DISPLAY WAYLAND_DISPLAY; wineboot --init && wineserver -w) > "$work/wineboot.log" 2>&1 ||
-      { cat "$work/wineboot.log"; echo "dist: making the Wine prefix $WINEPREFIX failed" >&2; exit 1; }
+  if [ "$windows_pgo" = 1 ]; then
+    # Trained under Wine, in the prefix the test command's Windows stages use (made here
+    # when missing, without a display).
+    export WINEPREFIX=${WINEPREFIX:-$top/build-windows/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      mkdir -p "$WINEPREFIX"
+      (unset DISPLAY WAYLAND_DISPLAY; wineboot --init && wineserver -w) > "$work/wineboot.log" 2>&1 ||
+        { cat "$work/wineboot.log"; echo "dist: making the Wine prefix $WINEPREFIX failed" >&2; exit 1; }
+    fi
+    (unset DISPLAY WAYLAND_DISPLAY; make_programs $windows_cxx pgo PGO_RUN=wine)
+    grep '^pgo: ' "$work/make-$windows_cxx.log"
+  else
+    make_programs $windows_cxx
   fi
-  (unset DISPLAY WAYLAND_DISPLAY; make_programs $windows_cxx pgo PGO_RUN=wine)
-  grep '^pgo: ' "$work/make-$windows_cxx.log"
   name=quenfel-$version-windows-x86-64
   stage "$name"
   install -m 755 "$copy/quenfel32.exe" "$copy/quenfel64.exe" "$work/stage/$name/"
