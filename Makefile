@@ -15,8 +15,7 @@
 # counts are in bench/signature.txt). CXXFLAGS, CPPFLAGS and LDFLAGS given here are added
 # after them. Release objects are compiled through ccache where it is installed (CCACHE= for
 # none): a later build of the same sources and flags, in any copy of them, takes its objects
-# from the cache. Profile-guided builds are not, as their objects belong to one folder's
-# profiles.
+# from the cache; a profile-guided one, those of the same folder and the same profile.
 
 # ---------------------------------------------------------------------------------------
 # The folders each program is built from, as in CMakeLists.txt: every .cpp in them, except
@@ -129,7 +128,9 @@ rwildcard = $(foreach d,$(wildcard $(1:=/*)),$(call rwildcard,$(d),$(2)) $(filte
 ENTRY_quenfel32 := $(strip $(call rwildcard,src,*/main32.cpp))
 ENTRY_quenfel64 := $(strip $(call rwildcard,src,*/main64.cpp))
 ENTRIES := $(foreach p,$(PROGRAMS),$(ENTRY_$(p)))
-sources_of = $(ENTRY_$(1)) $(filter-out $(ENTRIES),$(foreach d,$(DIRS_$(1)),$(sort $(wildcard $(d)/*.cpp))))
+# What a program says of itself (--version), linked right after its entry point as in CMake.
+VERSION_SOURCE := src/shell/version.cpp
+sources_of = $(ENTRY_$(1)) $(VERSION_SOURCE) $(filter-out $(ENTRIES) $(VERSION_SOURCE),$(foreach d,$(DIRS_$(1)),$(sort $(wildcard $(d)/*.cpp))))
 $(foreach p,$(PROGRAMS),$(if $(filter 1,$(words $(ENTRY_$(p)))),,$(error expected one $(p:quenfel%=main%).cpp under src/, found '$(ENTRY_$(p))')))
 
 # Build modes: release (default), pgo-generate (instrumented) and pgo-use. The objects of each
@@ -142,6 +143,10 @@ ifeq ($(MODE),release)
   MODE_FLAGS :=
   COMPILE_CACHE = $(CCACHE)
 else
+  # Through ccache too: an instrumented object names the folder its counts go to, which
+  # ccache hashes, and an object built with a profile is keyed by the profile's contents,
+  # which are the same from run to run (below).
+  COMPILE_CACHE = $(CCACHE)
   ifeq ($(filter $(MODE),pgo-generate pgo-use),)
     $(error MODE must be release, pgo-generate or pgo-use, not '$(MODE)')
   endif
@@ -150,6 +155,8 @@ else
   endif
   OBJ_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(BUILT)
   PROFILE_DIR = $(abspath $(OBJ_DIR))/profile
+  # Regular expressions on file names, each ; escaped for the shell.
+  PGO_UNPROFILED = src/shell/\;src/search/time\;src/dev/
   ifeq ($(COMPILER),clang)
     ifeq ($(MODE),pgo-generate)
       MODE_FLAGS = -fprofile-instr-generate
@@ -158,12 +165,18 @@ else
     endif
   else
     # The counts land beside each object; -fprofile-correction tolerates what a helper
-    # thread's racing updates leave in them.
+    # thread's racing updates leave in them. What follows the clock or the input, which
+    # differ from run to run, is left out of the profile, so that two builds give the same
+    # program: the value profiles (they hold the divisions by the time a search took) and
+    # the code of the protocol, the clock and the bench (shell/, search/time, dev/), none of
+    # it hot. bench/pgo_compare.sh measures the same gain without them. Each object's stamp
+    # comes from its name (-frandom-seed, in the rule below), not at random.
     ifeq ($(MODE),pgo-generate)
-      MODE_FLAGS = -fprofile-generate
+      MODE_FLAGS = -fprofile-generate -fno-profile-values -fprofile-exclude-files=$(PGO_UNPROFILED)
     else
-      MODE_FLAGS = -fprofile-use -fprofile-correction -Wno-missing-profile
+      MODE_FLAGS = -fprofile-use -fno-profile-values -fprofile-correction -Wno-missing-profile
     endif
+    SEED_FLAG = -frandom-seed=$@
   endif
 endif
 
@@ -196,6 +209,12 @@ ifneq ($(shell cat $(FLAGS_FILE) 2>/dev/null),$(strip $(FLAGS_TEXT)))
   $(shell mkdir -p $(OBJ_DIR) && echo '$(strip $(FLAGS_TEXT))' > $(FLAGS_FILE))
 endif
 
+# The version and the commit (tools/version.sh), in a header that is written again only when
+# they change, read by version.cpp alone.
+VERSION_HEADER := $(OBJ_ROOT)/generated/quenfel_version.h
+$(shell sh tools/version.sh header $(VERSION_HEADER))
+$(OBJ_DIR)/$(VERSION_SOURCE:.cpp=.o): ALL_CPPFLAGS += -I$(dir $(VERSION_HEADER))
+
 # ---------------------------------------------------------------------------------------
 .PHONY: all pgo clean
 .DEFAULT_GOAL := all
@@ -214,19 +233,26 @@ $(foreach o,$(OUTPUTS),$(eval $(call link_rule,$(o),$(OUTPUT_PROGRAM_$(o)))))
 
 $(OBJ_DIR)/%.o: %.cpp $(FLAGS_FILE)
 	@mkdir -p $(@D)
-	$(COMPILE_CACHE) $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) -MMD -MP -c $< -o $@
+	$(COMPILE_CACHE) $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) $(SEED_FLAG) -MMD -MP -c $< -o $@
 
 -include $(foreach p,$(BUILT),$(patsubst %.o,%.d,$(call objects_of,$(p))))
 
 # ---------------------------------------------------------------------------------------
-# Profile-guided optimisation, per program: an instrumented build, a training run (the bench,
-# then a search over the UCI protocol), the build with the profile, and the bench count
-# checked against the signature.
-PGO_TRAIN_UCI := uci\nisready\nposition fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10\ngo depth 11\n
+# Profile-guided optimisation, per program: an instrumented build, the training run of
+# tools/pgo_train.sh, the build with the profile, and the bench count checked against the
+# signature. PGO_RUN runs the programs of a cross build here (wine, qemu-aarch64 -L DIR).
 LLVM_PROFDATA ?= $(shell $(CXX) -print-prog-name=llvm-profdata)
+PGO_RUN ?=
 
-pgo:
-	@$(foreach o,$(OUTPUTS),$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(o) PROGRAM=$(OUTPUT_PROGRAM_$(o)) EXE= && ) true
+# Each output's build, training and check is a target of its own, so that make -j builds
+# and trains the programs side by side.
+define pgo_rule
+pgo: pgo-one/$(1)
+.PHONY: pgo-one/$(1)
+pgo-one/$(1):
+	+@$$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(1) PROGRAM=$(OUTPUT_PROGRAM_$(1)) EXE=
+endef
+$(foreach o,$(OUTPUTS),$(eval $(call pgo_rule,$(o))))
 
 # One program: PGO_OUTPUT from PROGRAM, trained in PGO_DIR.
 PGO_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(PROGRAM)
@@ -237,15 +263,14 @@ pgo-one:
 	$(MAKE) --no-print-directory MODE=pgo-generate PROGRAM=$(PROGRAM) EXE=
 	mkdir -p $(PGO_DIR)/profile
 	cd $(PGO_DIR)/profile && \
-	  LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) bench > /dev/null && \
-	  printf '$(PGO_TRAIN_UCI)' | LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) > /dev/null
+	  LLVM_PROFILE_FILE=%p.profraw sh $(CURDIR)/tools/pgo_train.sh $(if $(PGO_RUN),--run '$(PGO_RUN)') ../$(notdir $(PGO_INSTRUMENTED))
 ifeq ($(COMPILER),clang)
 	$(LLVM_PROFDATA) merge -o $(PGO_DIR)/profile/merged.profdata $(PGO_DIR)/profile/*.profraw
 else
 	find $(PGO_DIR) -name '*.o' -delete
 endif
 	$(MAKE) --no-print-directory MODE=pgo-use PROGRAM=$(PROGRAM) EXE=$(PGO_OUTPUT)
-	@nodes=$$(./$(PGO_OUTPUT) bench 2>&1 | tail -n 1 | cut -d' ' -f1); \
+	@nodes=$$($(PGO_RUN) ./$(PGO_OUTPUT) bench 2>&1 | tail -n 1 | cut -d' ' -f1); \
 	 expected=$$(sed -n 's/^$(SIGNATURE_$(PROGRAM)) \([0-9]*\)$$/\1/p' $(SIGNATURE)); \
 	 if [ "$$nodes" = "$$expected" ]; then echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, as $(SIGNATURE) records"; \
 	 else echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, expected $$expected ($(SIGNATURE))" >&2; exit 1; fi
@@ -256,3 +281,21 @@ endif
 clean:
 	@if [ -f $(MADE_LIST) ]; then while IFS= read -r name; do rm -f -- "$$name"; done < $(MADE_LIST); fi
 	rm -rf $(OBJ_ROOT)
+
+# ---------------------------------------------------------------------------------------
+# make install [PREFIX=/usr/local] [BINDIR=...] [MANDIR=...] [DESTDIR=...]: the programs
+# built here (both, or EXE's) and their manual pages, e.g. for the Debian package
+# PREFIX=/usr BINDIR=/usr/games. make dist: every archive and package of a release, in
+# dist/ (tools/dist.sh, which says what it needs).
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/bin
+MANDIR ?= $(PREFIX)/share/man
+.PHONY: install dist
+install: $(OUTPUTS)
+	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man6
+	install -m 755 $(OUTPUTS) $(DESTDIR)$(BINDIR)
+	install -m 644 $(foreach p,$(BUILT),man/$(p).6) $(DESTDIR)$(MANDIR)/man6
+
+# dist runs make again for each platform, with its own -j.
+dist:
+	MAKEFLAGS= MAKELEVEL= bash tools/dist.sh
