@@ -12,7 +12,8 @@
 //
 // A path exists when it names a file or folder from the repository's root or from the
 // document's folder; a '*' matches any run of characters within one name (src/shell/rawio_*.cpp).
-// What a build makes is not checked: paths into build/, build-*/, web/dist/ and node_modules/.
+// What a build makes is not checked: paths into build/, build-*/, dist/, web/dist/ and
+// node_modules/.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,7 +202,7 @@ bool made_by_build(const fs::path& from_root) {
   auto part = from_root.begin();
   if (part == from_root.end()) return false;
   const std::string first = part->string();
-  if (first == "build" || first.rfind("build-", 0) == 0) return true;
+  if (first == "build" || first.rfind("build-", 0) == 0 || first == "dist") return true;
   for (const fs::path& p : from_root)
     if (p == "node_modules") return true;
   const std::string s = from_root.generic_string();
@@ -307,7 +308,7 @@ TEST(DocumentPaths, TheRuleReportsWhatIsMissingAndNothingElse) {
       {"a span over a line break: `node\nbench/latencies.mjs`", true},
       {"a flag's value: `-DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake`", false},
       {"a flag's value that names nothing: `-DCMAKE_TOOLCHAIN_FILE=cmake/arm.cmake`", true},
-      {"what a build makes: `build-wasm/quenfel64.js`, `./build/quenfel32`, `web/dist/`", false},
+      {"what a build makes: `build-wasm/quenfel64.js`, `./build/quenfel32`, `web/dist/`, `dist/`", false},
       {"not paths: `/dev/zero`, `~/.local/bin`, `http://127.0.0.1:8080/`, `tests/<suite>/`, `$PWD/x/y`", false},
       {"a FEN: `rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1`", false},
       {"prose is not read: src/nothing/here.h", false},
