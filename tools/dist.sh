@@ -27,6 +27,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
+. tools/wine_prefix.sh
 out=$top/dist
 wasm=
 parts=()
@@ -163,13 +164,8 @@ if want windows; then
   if [ "$windows_pgo" = 1 ]; then
     # Trained under Wine, in the prefix the test command's Windows stages use (made here
     # when missing, without a display).
-    export WINEPREFIX=${WINEPREFIX:-$top/build-windows/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      mkdir -p "$WINEPREFIX"
-      (unset DISPLAY WAYLAND_DISPLAY; wineboot --init && wineserver -w) > "$work/wineboot.log" 2>&1 ||
-        { cat "$work/wineboot.log"; echo "dist: making the Wine prefix $WINEPREFIX failed" >&2; exit 1; }
-    fi
-    (unset DISPLAY WAYLAND_DISPLAY; make_programs $windows_cxx pgo PGO_RUN=wine)
+    wine_prefix "${WINEPREFIX:-$top/build-windows/wineprefix}" "$work/wineboot.log" || exit 1
+    make_programs $windows_cxx pgo PGO_RUN=wine
     grep '^pgo: ' "$work/make-$windows_cxx.log"
   else
     make_programs $windows_cxx

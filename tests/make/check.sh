@@ -18,6 +18,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+. tools/wine_prefix.sh
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(g++ clang++ mingw pgo)
 jobs=$(nproc)
@@ -200,12 +201,7 @@ if selected mingw; then
   if ! [ -x "$(command -v $mingw)" ] || ! [ -x "$(command -v wine)" ]; then
     fail "$mingw or wine not found (Debian: g++-mingw-w64-x86-64-posix wine wine64)"
   else
-    export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    unset DISPLAY WAYLAND_DISPLAY
-    mkdir -p "$root/build-windows"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      wineboot --init > "$work/wineboot.log" 2>&1 && wineserver -w || { cat "$work/wineboot.log"; fail "making the Wine prefix"; }
-    fi
+    wine_prefix "$root/build-windows/wineprefix" "$work/wineboot.log" || fail "making the Wine prefix"
     wineserver -p60
     trap 'wineserver -k 2> /dev/null' EXIT
     benches=()

@@ -25,6 +25,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
+. tools/wine_prefix.sh
 wasm=$root/build-wasm
 [ "${1:-}" = --wasm ] && { wasm=$2; case $wasm in /*) ;; *) wasm=$root/$wasm ;; esac; }
 work=$root/build-package
@@ -153,12 +154,7 @@ for p in quenfel32 quenfel64; do
         grep -viE '^(kernel32|msvcrt|advapi32|ntdll|user32|ws2_32)\.dll$' | tr '\n' ' ')
   check '[ -z "$dll" ]' "windows $p.exe needs no DLL beyond Windows' own${dll:+: $dll}"
 done
-export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$root/build-windows"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot --init > "$work/wineboot.log" 2>&1 && wineserver -w || { cat "$work/wineboot.log"; fail "making the Wine prefix"; }
-fi
+wine_prefix "$root/build-windows/wineprefix" "$work/wineboot.log" || fail "making the Wine prefix"
 wineserver -p60
 programs "$windows" .exe wine "windows"
 wineserver -k 2> /dev/null
