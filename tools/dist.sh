@@ -11,7 +11,7 @@
 #   quenfel_DEBVERSION_amd64.deb           the Debian package
 #   SHA256SUMS
 #
-# each program archive with README.md, CHANGELOG.md, LICENSE and the manual pages.
+# each program archive with README.md, CHANGELOG.md, LICENSE, docs/uci.md and the manual pages.
 #
 #   tools/dist.sh [--out DIR] [--wasm BUILD_DIR] [PART...]
 #
@@ -97,7 +97,7 @@ git ls-files -z --cached --others --exclude-standard |
   tar --null -T - -cf - | tar -xf - -C "$copy"
 sh tools/version.sh archival > "$copy/.git_archival.txt"
 [ "$(sh "$copy/tools/version.sh")" = "$version" ] || { echo "dist: the copy's version is not $version" >&2; exit 1; }
-docs=(README.md CHANGELOG.md LICENSE man/quenfel32.6 man/quenfel64.6)
+docs=(README.md CHANGELOG.md LICENSE docs/uci.md man/quenfel32.6 man/quenfel64.6)
 if want deb; then
   # The Debian build's source: the copy as it is before anything is built in it.
   deb_version=$(sed -n '1s/^quenfel (\([^)]*\)).*/\1/p' "$copy/debian/changelog")
@@ -112,12 +112,18 @@ if [ -n "$wasm" ] && (want web || want npm) && ! grep -qF "$version (commit" "$w
   exit 1
 fi
 
-# stage NAME: an empty folder NAME under $work/stage, with the documents in it.
+# stage NAME: an empty folder NAME under $work/stage, with the documents in it (the manual
+# pages beside the programs; docs/uci.md where README's links find it).
 stage() {
   rm -rf "$work/stage/$1"
   mkdir -p "$work/stage/$1"
   local d
-  for d in "${docs[@]}"; do install -m 644 "$copy/$d" "$work/stage/$1/"; done
+  for d in "${docs[@]}"; do
+    case $d in
+      docs/*) install -D -m 644 "$copy/$d" "$work/stage/$1/$d" ;;
+      *) install -m 644 "$copy/$d" "$work/stage/$1/" ;;
+    esac
+  done
 }
 # Every file and folder under NAME with the commit's time and plain modes; list NAME: its
 # paths, sorted.

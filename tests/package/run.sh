@@ -128,7 +128,7 @@ files() {
   local listed
   listed=$(cd "$1" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
   local expected
-  expected=$(printf '%s\n' CHANGELOG.md LICENSE README.md "quenfel32$2" quenfel32.6 "quenfel64$2" quenfel64.6 | sort | tr '\n' ' ')
+  expected=$(printf '%s\n' CHANGELOG.md LICENSE README.md docs/uci.md "quenfel32$2" quenfel32.6 "quenfel64$2" quenfel64.6 | sort | tr '\n' ' ')
   check '[ "$listed" = "$expected" ]' "$(basename "$1"): $listed"
 }
 
@@ -187,7 +187,7 @@ lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1; status=$?
 lintian_out=$(grep -v 'running with root privileges' "$work/lintian.log")
 check '[ $status = 0 ] && ! printf "%s\n" "$lintian_out" | grep -qE "^[EW]: "' "lintian: ${lintian_out:-no errors, no warnings}"
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort | tr '\n' ' ')
-expected="/usr/games/quenfel32 /usr/games/quenfel64 /usr/share/doc/quenfel/README.md.gz /usr/share/doc/quenfel/changelog.Debian.gz /usr/share/doc/quenfel/changelog.gz /usr/share/doc/quenfel/copyright /usr/share/lintian/overrides/quenfel /usr/share/man/man6/quenfel32.6.gz /usr/share/man/man6/quenfel64.6.gz "
+expected="/usr/games/quenfel32 /usr/games/quenfel64 /usr/share/doc/quenfel/README.md.gz /usr/share/doc/quenfel/changelog.Debian.gz /usr/share/doc/quenfel/changelog.gz /usr/share/doc/quenfel/copyright /usr/share/doc/quenfel/uci.md.gz /usr/share/lintian/overrides/quenfel /usr/share/man/man6/quenfel32.6.gz /usr/share/man/man6/quenfel64.6.gz "
 check '[ "$listed" = "$expected" ]' "the .deb's files: $listed"
 check 'dpkg-deb -f "$deb" Section | grep -qx games' "the .deb's section: games"
 debroot=$work/debroot
