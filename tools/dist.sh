@@ -96,6 +96,9 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [ -f "$f" ] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$copy"
 sh tools/version.sh archival > "$copy/.git_archival.txt"
+# Every file at the commit's time, whenever the tree's files were written: the Debian build
+# keeps a file's time where it is older than SOURCE_DATE_EPOCH.
+find "$copy" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 [ "$(sh "$copy/tools/version.sh")" = "$version" ] || { echo "dist: the copy's version is not $version" >&2; exit 1; }
 docs=(README.md CHANGELOG.md LICENSE docs/uci.md man/quenfel32.6 man/quenfel64.6)
 if want deb; then
