@@ -8,12 +8,14 @@
 #   make -j pgo [EXE=NAME]               the same with profile-guided optimisation
 #   make clean                           removes what this Makefile made
 #
+# NAME is a plain file name, made here: letters, digits and . _ - + (not starting with -),
+# and no file this Makefile did not make (a program it made is built again).
+#
 # The flags are the CMake Release build's, so both builds search alike and bench alike (the
 # counts are in bench/signature.txt). CXXFLAGS, CPPFLAGS and LDFLAGS given here are added
 # after them. Release objects are compiled through ccache where it is installed (CCACHE= for
 # none): a later build of the same sources and flags, in any copy of them, takes its objects
-# from the cache. Profile-guided builds are not, as their objects belong to one folder's
-# profiles.
+# from the cache; a profile-guided one, those of the same folder and the same profile.
 
 # ---------------------------------------------------------------------------------------
 # The folders each program is built from, as in CMakeLists.txt: every .cpp in them, except
@@ -74,6 +76,29 @@ else
 endif
 
 # ---------------------------------------------------------------------------------------
+# EXE: a plain file name, which make, the shell and make clean all take as it is. Anything
+# else is refused before a file is written: a blank or a quote would split or break the
+# commands, a wildcard or a slash would make the program, or make clean's removal, reach
+# other files.
+NAME_CHARS := a b c d e f g h i j k l m n o p q r s t u v w x y z A B C D E F G H I J K L M N O P Q R S T U V W X Y Z \
+              0 1 2 3 4 5 6 7 8 9 . _ - +
+without_chars = $(if $(2),$(call without_chars,$(subst $(firstword $(2)),,$(1)),$(wordlist 2,$(words $(2)),$(2))),$(1))
+MADE_LIST := $(OBJ_ROOT)/made.txt
+MADE := $(shell cat $(MADE_LIST) 2>/dev/null)
+# The name as given, before make would expand a $ in it.
+EXE_TEXT := $(value EXE)
+EXE_REFUSED = $(error EXE=$(EXE_TEXT) refused: a program's name here is a plain file name of letters, digits and . _ - +, $(1))
+ifneq ($(EXE_TEXT),)
+  ifneq ($(words $(EXE_TEXT)),1)
+    $(call EXE_REFUSED,without blanks)
+  else ifneq ($(call without_chars,$(EXE_TEXT),$(NAME_CHARS)),)
+    $(call EXE_REFUSED,not $(call without_chars,$(EXE_TEXT),$(NAME_CHARS)))
+  else ifneq ($(filter -% . ..,$(EXE_TEXT)),)
+    $(call EXE_REFUSED,not starting with - nor . or .. alone)
+  endif
+endif
+
+# ---------------------------------------------------------------------------------------
 # What to build: PROGRAM, else chosen by EXE's name.
 ifneq ($(EXE),)
   PROGRAM ?= $(if $(filter quenfel32%,$(notdir $(EXE))),quenfel32,quenfel64)
@@ -103,7 +128,9 @@ rwildcard = $(foreach d,$(wildcard $(1:=/*)),$(call rwildcard,$(d),$(2)) $(filte
 ENTRY_quenfel32 := $(strip $(call rwildcard,src,*/main32.cpp))
 ENTRY_quenfel64 := $(strip $(call rwildcard,src,*/main64.cpp))
 ENTRIES := $(foreach p,$(PROGRAMS),$(ENTRY_$(p)))
-sources_of = $(ENTRY_$(1)) $(filter-out $(ENTRIES),$(foreach d,$(DIRS_$(1)),$(sort $(wildcard $(d)/*.cpp))))
+# What a program says of itself (--version), linked right after its entry point as in CMake.
+VERSION_SOURCE := src/shell/version.cpp
+sources_of = $(ENTRY_$(1)) $(VERSION_SOURCE) $(filter-out $(ENTRIES) $(VERSION_SOURCE),$(foreach d,$(DIRS_$(1)),$(sort $(wildcard $(d)/*.cpp))))
 $(foreach p,$(PROGRAMS),$(if $(filter 1,$(words $(ENTRY_$(p)))),,$(error expected one $(p:quenfel%=main%).cpp under src/, found '$(ENTRY_$(p))')))
 
 # Build modes: release (default), pgo-generate (instrumented) and pgo-use. The objects of each
@@ -116,6 +143,10 @@ ifeq ($(MODE),release)
   MODE_FLAGS :=
   COMPILE_CACHE = $(CCACHE)
 else
+  # Through ccache too: an instrumented object names the folder its counts go to, which
+  # ccache hashes, and an object built with a profile is keyed by the profile's contents,
+  # which are the same from run to run (below).
+  COMPILE_CACHE = $(CCACHE)
   ifeq ($(filter $(MODE),pgo-generate pgo-use),)
     $(error MODE must be release, pgo-generate or pgo-use, not '$(MODE)')
   endif
@@ -124,6 +155,8 @@ else
   endif
   OBJ_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(BUILT)
   PROFILE_DIR = $(abspath $(OBJ_DIR))/profile
+  # Regular expressions on file names, each ; escaped for the shell.
+  PGO_UNPROFILED = src/shell/\;src/search/time\;src/dev/
   ifeq ($(COMPILER),clang)
     ifeq ($(MODE),pgo-generate)
       MODE_FLAGS = -fprofile-instr-generate
@@ -132,12 +165,33 @@ else
     endif
   else
     # The counts land beside each object; -fprofile-correction tolerates what a helper
-    # thread's racing updates leave in them.
+    # thread's racing updates leave in them. What follows the clock or the input, which
+    # differ from run to run, is left out of the profile, so that two builds give the same
+    # program: the value profiles (they hold the divisions by the time a search took) and
+    # the code of the protocol, the clock and the bench (shell/, search/time, dev/), none of
+    # it hot. bench/pgo_compare.sh measures the same gain without them. Each object's stamp
+    # comes from its name (-frandom-seed, in the rule below), not at random.
     ifeq ($(MODE),pgo-generate)
-      MODE_FLAGS = -fprofile-generate
+      MODE_FLAGS = -fprofile-generate -fno-profile-values -fprofile-exclude-files=$(PGO_UNPROFILED)
     else
-      MODE_FLAGS = -fprofile-use -fprofile-correction -Wno-missing-profile
+      MODE_FLAGS = -fprofile-use -fno-profile-values -fprofile-correction -Wno-missing-profile
     endif
+    SEED_FLAG = -frandom-seed=$@
+  endif
+endif
+
+# The instrumented program of a profile-guided build stays in its object folder.
+ifeq ($(MODE),pgo-generate)
+  OUTPUTS := $(OBJ_DIR)/$(BUILT)-instrumented$(SUFFIX)
+  OUTPUT_PROGRAM_$(OUTPUTS) := $(BUILT)
+endif
+
+# A program is written only where nothing stands but a program this Makefile made (pgo-one
+# builds through makes of its own, which look at their names).
+ifeq ($(filter clean pgo-one,$(MAKECMDGOALS)),)
+  NOT_MADE := $(filter-out $(MADE),$(wildcard $(OUTPUTS)))
+  ifneq ($(NOT_MADE),)
+    $(error $(firstword $(NOT_MADE)) is there and this Makefile did not make it: remove it first, or give another EXE)
   endif
 endif
 
@@ -155,6 +209,12 @@ ifneq ($(shell cat $(FLAGS_FILE) 2>/dev/null),$(strip $(FLAGS_TEXT)))
   $(shell mkdir -p $(OBJ_DIR) && echo '$(strip $(FLAGS_TEXT))' > $(FLAGS_FILE))
 endif
 
+# The version and the commit (tools/version.sh), in a header that is written again only when
+# they change, read by version.cpp alone.
+VERSION_HEADER := $(OBJ_ROOT)/generated/quenfel_version.h
+$(shell sh tools/version.sh header $(VERSION_HEADER))
+$(OBJ_DIR)/$(VERSION_SOURCE:.cpp=.o): ALL_CPPFLAGS += -I$(dir $(VERSION_HEADER))
+
 # ---------------------------------------------------------------------------------------
 .PHONY: all pgo clean
 .DEFAULT_GOAL := all
@@ -167,25 +227,32 @@ all: $(OUTPUTS)
 define link_rule
 $(1): $$(call objects_of,$(2)) $$(FLAGS_FILE)
 	+$$(CXX) $$(ALL_LDFLAGS) $$(filter %.o,$$^) -o $$@
-	@grep -qxF '$$@' $(OBJ_ROOT)/made.txt 2>/dev/null || echo '$$@' >> $(OBJ_ROOT)/made.txt
+	@grep -qxF '$$@' $(MADE_LIST) 2>/dev/null || echo '$$@' >> $(MADE_LIST)
 endef
 $(foreach o,$(OUTPUTS),$(eval $(call link_rule,$(o),$(OUTPUT_PROGRAM_$(o)))))
 
 $(OBJ_DIR)/%.o: %.cpp $(FLAGS_FILE)
 	@mkdir -p $(@D)
-	$(COMPILE_CACHE) $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) -MMD -MP -c $< -o $@
+	$(COMPILE_CACHE) $(CXX) $(ALL_CPPFLAGS) $(ALL_CXXFLAGS) $(SEED_FLAG) -MMD -MP -c $< -o $@
 
 -include $(foreach p,$(BUILT),$(patsubst %.o,%.d,$(call objects_of,$(p))))
 
 # ---------------------------------------------------------------------------------------
-# Profile-guided optimisation, per program: an instrumented build, a training run (the bench,
-# then a search over the UCI protocol), the build with the profile, and the bench count
-# checked against the signature.
-PGO_TRAIN_UCI := uci\nisready\nposition fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10\ngo depth 11\n
+# Profile-guided optimisation, per program: an instrumented build, the training run of
+# tools/pgo_train.sh, the build with the profile, and the bench count checked against the
+# signature. PGO_RUN runs the programs of a cross build here (wine, qemu-aarch64 -L DIR).
 LLVM_PROFDATA ?= $(shell $(CXX) -print-prog-name=llvm-profdata)
+PGO_RUN ?=
 
-pgo:
-	@$(foreach o,$(OUTPUTS),$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(o) PROGRAM=$(OUTPUT_PROGRAM_$(o)) EXE= && ) true
+# Each output's build, training and check is a target of its own, so that make -j builds
+# and trains the programs side by side.
+define pgo_rule
+pgo: pgo-one/$(1)
+.PHONY: pgo-one/$(1)
+pgo-one/$(1):
+	+@$$(MAKE) --no-print-directory pgo-one PGO_OUTPUT=$(1) PROGRAM=$(OUTPUT_PROGRAM_$(1)) EXE=
+endef
+$(foreach o,$(OUTPUTS),$(eval $(call pgo_rule,$(o))))
 
 # One program: PGO_OUTPUT from PROGRAM, trained in PGO_DIR.
 PGO_DIR = $(OBJ_ROOT)/$(CXX_TAG)-pgo-$(PROGRAM)
@@ -193,26 +260,42 @@ PGO_INSTRUMENTED = $(PGO_DIR)/$(PROGRAM)-instrumented$(SUFFIX)
 .PHONY: pgo-one
 pgo-one:
 	rm -rf $(PGO_DIR)
-	$(MAKE) --no-print-directory MODE=pgo-generate PROGRAM=$(PROGRAM) EXE=$(PGO_INSTRUMENTED)
+	$(MAKE) --no-print-directory MODE=pgo-generate PROGRAM=$(PROGRAM) EXE=
 	mkdir -p $(PGO_DIR)/profile
 	cd $(PGO_DIR)/profile && \
-	  LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) bench > /dev/null && \
-	  printf '$(PGO_TRAIN_UCI)' | LLVM_PROFILE_FILE=%p.profraw ../$(notdir $(PGO_INSTRUMENTED)) > /dev/null
+	  LLVM_PROFILE_FILE=%p.profraw sh $(CURDIR)/tools/pgo_train.sh $(if $(PGO_RUN),--run '$(PGO_RUN)') ../$(notdir $(PGO_INSTRUMENTED))
 ifeq ($(COMPILER),clang)
 	$(LLVM_PROFDATA) merge -o $(PGO_DIR)/profile/merged.profdata $(PGO_DIR)/profile/*.profraw
 else
 	find $(PGO_DIR) -name '*.o' -delete
 endif
 	$(MAKE) --no-print-directory MODE=pgo-use PROGRAM=$(PROGRAM) EXE=$(PGO_OUTPUT)
-	@nodes=$$(./$(PGO_OUTPUT) bench 2>&1 | tail -n 1 | cut -d' ' -f1); \
+	@nodes=$$($(PGO_RUN) ./$(PGO_OUTPUT) bench 2>&1 | tail -n 1 | cut -d' ' -f1); \
 	 expected=$$(sed -n 's/^$(SIGNATURE_$(PROGRAM)) \([0-9]*\)$$/\1/p' $(SIGNATURE)); \
 	 if [ "$$nodes" = "$$expected" ]; then echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, as $(SIGNATURE) records"; \
 	 else echo "pgo: $(PGO_OUTPUT) bench $$nodes nodes, expected $$expected ($(SIGNATURE))" >&2; exit 1; fi
 
 # ---------------------------------------------------------------------------------------
-# The object folders and every program this Makefile linked (made.txt lists them), and the
-# programs' own names and EXE's in any case.
+# The object folders and every program this Makefile linked (made.txt lists them, one name a
+# line, each removed as it is written), and nothing else.
 clean:
-	@if [ -f $(OBJ_ROOT)/made.txt ]; then rm -f $$(cat $(OBJ_ROOT)/made.txt); fi
+	@if [ -f $(MADE_LIST) ]; then while IFS= read -r name; do rm -f -- "$$name"; done < $(MADE_LIST); fi
 	rm -rf $(OBJ_ROOT)
-	rm -f $(sort $(foreach p,$(PROGRAMS),$(p) $(p).exe) $(OUTPUTS))
+
+# ---------------------------------------------------------------------------------------
+# make install [PREFIX=/usr/local] [BINDIR=...] [MANDIR=...] [DESTDIR=...]: the programs
+# built here (both, or EXE's) and their manual pages, e.g. for the Debian package
+# PREFIX=/usr BINDIR=/usr/games. make dist: every archive and package of a release, in
+# dist/ (tools/dist.sh, which says what it needs).
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/bin
+MANDIR ?= $(PREFIX)/share/man
+.PHONY: install dist
+install: $(OUTPUTS)
+	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man6
+	install -m 755 $(OUTPUTS) $(DESTDIR)$(BINDIR)
+	install -m 644 $(foreach p,$(BUILT),man/$(p).6) $(DESTDIR)$(MANDIR)/man6
+
+# dist runs make again for each platform, with its own -j.
+dist:
+	MAKEFLAGS= MAKELEVEL= bash tools/dist.sh

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds quenfel and runs every test, stage by stage: the Release suite (slow perft included),
 # the complete games under the arbiters, the xboard test through polyglot, the Makefile's
-# builds without CMake (tests/make/check.sh: g++, clang++, MinGW-w64, pgo), the suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded and pipe-driven tests
-# under ThreadSanitizer, the Windows and aarch64 builds under Wine and qemu-user and the
-# WebAssembly build under Node.js and in headless Chromium (tests/cross/run.sh), the page
-# to play and analyse in the browser (web/run.sh), and the libFuzzer targets for a bounded
-# time (fuzz/run.sh; clang).
+# builds without CMake (tests/make/check.sh: g++, clang++, MinGW-w64; make pgo is the package
+# stage's), the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded and pipe-driven tests under ThreadSanitizer, the Windows and aarch64 builds under
+# Wine and qemu-user and the WebAssembly build under Node.js and in headless Chromium
+# (tests/cross/run.sh), the page to play and analyse in the browser (web/run.sh), what make
+# dist ships, tested as its users take it (tests/package/run.sh: the archives, the Debian
+# package, the npm package, the web archive), and the libFuzzer targets for a bounded time
+# (fuzz/run.sh; clang).
 #
 # Every stage runs even when one before it failed (a stage that needs another's build fails
 # at once when that build failed). At the end one line per stage says whether it passed,
@@ -273,12 +275,13 @@ cross() {
 }
 
 # The Makefile's builds in a clean copy with CMake out of reach, each program's bench against
-# the signature (tests/make/check.sh names what it misses).
+# the signature (tests/make/check.sh names what it misses); make pgo in the package stage.
 make_builds() {
   need make "GNU make (Debian: make)" || return 1
   local log rc=0
   log=$(mktemp)
-  tests/make/check.sh 2>&1 | tee "$log" || rc=$?
+  # make pgo is the package stage's: make dist builds its Linux programs so, and checks them.
+  tests/make/check.sh g++ clang++ mingw 2>&1 | tee "$log" || rc=$?
   if grep -q '^make: ' "$log"; then note "$(grep -E '^make: ' "$log" | tail -n 1 | sed 's/^make: //')"; fi
   grep -E '^FAIL' "$log" | head -n 3 | while IFS= read -r line; do note "$line"; done
   rm -f "$log"
@@ -299,6 +302,18 @@ web_page() {
   grep -q '^# tests ' "$log" &&
     note "browser and rules tests: $(sed -n 's/^# tests //p' "$log") tests, $(sed -n 's/^# fail //p' "$log") failed"
   grep -E '^FAIL web' "$log" | head -n 3 | while IFS= read -r line; do note "$line"; done
+  rm -f "$log"
+  return $rc
+}
+
+# What make dist ships (tests/package/run.sh), with the wasm stage's WebAssembly programs.
+package_stage() {
+  after wasm || return 1
+  local log rc=0
+  log=$(mktemp)
+  tests/package/run.sh --wasm build-wasm 2>&1 | tee "$log" || rc=$?
+  grep -E '^package: ' "$log" | tail -n 1 | sed 's/^package: //' | while IFS= read -r line; do note "$line"; done
+  grep -E '^FAIL' "$log" | head -n 3 | while IFS= read -r line; do note "$line"; done
   rm -f "$log"
   return $rc
 }
@@ -333,5 +348,6 @@ stage windows cross windows
 stage aarch64 cross aarch64
 stage wasm cross wasm
 stage web web_page
+stage package package_stage
 stage fuzz fuzz
 summary

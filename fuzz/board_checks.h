@@ -218,7 +218,7 @@ template <class B> void check_stored_moves(const typename B::Position& pos, cons
 // Pseudo-legal moves of the side to move (for the stored-move check elsewhere).
 template <class B> MoveList pseudo_legal_moves(const typename B::Position& pos) {
   typename B::Move all[MAX_MOVES];
-  const int n = pos.sideToMove == WHITE ? gen_all<WHITE>(pos, all) : gen_all<BLACK>(pos, all);
+  const int n = with_colour(pos.sideToMove, [&]<int Us> { return gen_all<Us>(pos, all); });
   return sorted(all, n);
 }
 

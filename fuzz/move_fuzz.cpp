@@ -72,10 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (steps.size() >= MAX_PLIES) break;
-    // The word names this move: its first four characters and, for a promotion, the fifth.
+    // The word names this move: its first four characters and, for a promotion, the fifth
+    // (in either case).
     char text[8];
     move_to_text(text, m);
-    FUZZ_CHECK(std::strncmp(text, word, std::strlen(text)) == 0);
+    FUZZ_CHECK(std::strncmp(text, word, 4) == 0);
+    FUZZ_CHECK(text[4] == '\0' || (word[4] | 0x20) == text[4]);
     const MoveList legal = checked_legal_moves<Board>(pos);
     FUZZ_CHECK(std::binary_search(legal.begin(), legal.end(), static_cast<std::uint32_t>(m)));
     Position* before = &positions[steps.size()];

@@ -31,7 +31,7 @@ Position* load(const char* fen) {
 
 // The speed command's first count: all pseudo-legal moves, make, test the own king, unmake.
 template <int Us> std::uint64_t count_legal(Position& pos, int depth) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   Move moves[MAX_MOVES];
   const int n = gen_all<Us>(pos, moves);
   std::uint64_t total = 0;
@@ -49,7 +49,7 @@ void BM_PlainCount(benchmark::State& state, const char* fen) {
   const int depth = static_cast<int>(state.range(0));
   std::uint64_t nodes = 0;
   for (auto _ : state) {
-    const std::uint64_t n = pos.sideToMove == WHITE ? count_legal<WHITE>(pos, depth) : count_legal<BLACK>(pos, depth);
+    const std::uint64_t n = with_colour(pos.sideToMove, [&]<int Us> { return count_legal<Us>(pos, depth); });
     benchmark::DoNotOptimize(n);
     nodes += n;
   }

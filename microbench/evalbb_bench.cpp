@@ -137,13 +137,13 @@ template <class Board> void BM_SeeCaptures(benchmark::State& state) {
   std::vector<Item> items;
   for (const auto& p : positions) {
     Move list[MAX_MOVES];
-    const int n = p->sideToMove == WHITE ? gen_captures<WHITE>(*p, list) : gen_captures<BLACK>(*p, list);
+    const int n = with_colour(p->sideToMove, [&]<int Us> { return gen_captures<Us>(*p, list); });
     for (int k = 0; k < n; ++k) items.push_back({p.get(), list[k]});
   }
   std::size_t i = 0;
   for (auto _ : state) {
     const Item& it = items[i];
-    benchmark::DoNotOptimize(it.pos->sideToMove == WHITE ? see<WHITE>(*it.pos, it.move) : see<BLACK>(*it.pos, it.move));
+    benchmark::DoNotOptimize(with_colour(it.pos->sideToMove, [&]<int Us> { return see<Us>(*it.pos, it.move); }));
     i = (i + 1) % items.size();
   }
   state.SetItemsProcessed(state.iterations());

@@ -98,7 +98,8 @@ template <class Position> const char* position_problem(const Position& pos) {
       return setup_text::PAWN_ON_BACK_RANK;
   if (!material_reachable(n, WHITE)) return setup_text::WHITE_MATERIAL;
   if (!material_reachable(n, BLACK)) return setup_text::BLACK_MATERIAL;
-  if (pos.sideToMove == WHITE ? in_check<BLACK>(pos) : in_check<WHITE>(pos)) return setup_text::OTHER_SIDE_IN_CHECK;
+  const bool other_side_in_check = with_colour(pos.sideToMove, [&]<int Us> { return in_check<opposite(Us)>(pos); });
+  if (other_side_in_check) return setup_text::OTHER_SIDE_IN_CHECK;
   return nullptr;
 }
 

@@ -186,8 +186,9 @@ constexpr const char* castle_note(char letter) { return CASTLE_NOTES.of(letter);
 // Puts the rights of a castling field on a board whose placement is read: for each colour
 // the king's and each named rook's square get castle counter 0 and become its castle home
 // (pos.castleHome[0] White's, [1] Black's: king, rook[KING_SIDE], rook[QUEEN_SIDE]; the
-// homes of standard chess for a wing without a right; letter[] the character that named the
-// wing, 0 for none), and pos.chess960 is set when a home
+// homes of standard chess for a wing without a right, unless the king's home is that corner,
+// when the wing's home is another square of the rank that no right names; letter[] the
+// character that named the wing, 0 for none), and pos.chess960 is set when a home
 // differs from those of standard chess. square(file, rank) is the board's square; the
 // counters are expected at 1 everywhere else. Each letter that names nothing is dropped with
 // a note in the report (White's, then Black's).
@@ -213,6 +214,18 @@ constexpr void place_castling(Position& pos, const CastlingField& field, bool ch
       home.king = square(files.king, rank);
       home.rook[wing] = square(files.rook[wing], rank);
       pos.castleCounter[home.king] = pos.castleCounter[home.rook[wing]] = 0;
+    }
+    // A king on a1 or h1 (a8, h8) with a right to one wing only: the other wing's corner is
+    // the king's own home, whose counter of 0 would make a right of it. Its home is moved to
+    // the first square from the far corner that neither the king nor the named rook holds,
+    // whose counter stays above 0.
+    for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing) {
+      if (home.rook[wing] != home.king) continue;
+      const int other = home.rook[wing == KING_SIDE ? QUEEN_SIDE : KING_SIDE];
+      const int step = wing == KING_SIDE ? 1 : -1;
+      int f = wing == KING_SIDE ? 0 : 7;
+      while (square(f, rank) == home.king || square(f, rank) == other) f += step;
+      home.rook[wing] = square(f, rank);
     }
     if (home.king != square(4, rank) || home.rook[KING_SIDE] != square(7, rank) ||
         home.rook[QUEEN_SIDE] != square(0, rank))

@@ -1,9 +1,10 @@
 // What the positions of both boards hold alike, whatever their squares: where each side's
 // castling king and rooks started, what make/unmake and the null move keep to put a
-// position back, a side's block by colour, the full key and the null move itself. They read
-// the fields both Positions name the same (white, black, castleHome, the keys, epSquare,
-// rule50, lastCaptureSquare, ply, keyHistory, sideToMove); each board brings them into its
-// namespace with using-declarations, where argument-dependent lookup finds them.
+// position back, a side's block by colour, the full key, the start of a game and the null
+// move itself. They read the fields both Positions name the same (white, black, castleHome,
+// chess960, the keys, epSquare, rule50, lastCaptureSquare, ply, keyHistory, sideToMove); each
+// board brings them into its namespace with using-declarations, where argument-dependent
+// lookup finds them.
 #pragma once
 #include "core/types.h"
 
@@ -45,8 +46,27 @@ template <int Us, class Position> inline auto& side(Position& pos) {
   if constexpr (Us == WHITE) return pos.white; else return pos.black;
 }
 
+// Castling by the castle homes of standard chess (the board's squares), not by Chess960's.
+template <class Position> void set_castle_homes(Position& pos, const CastleHome (&standard)[2]) {
+  pos.castleHome[0] = standard[0];
+  pos.castleHome[1] = standard[1];
+  pos.chess960 = 0;
+}
+
 template <int Us, class Position> inline const CastleHome& castle_home(const Position& pos) {
   return pos.castleHome[Us == WHITE ? 0 : 1];
+}
+
+// What a position holds at the start of a game besides its pieces: no en-passant or
+// last-capture square (the board's no_square), no plies, White to move, the castle homes of
+// standard chess (the board's e1, h1, a1 and e8, h8, a8).
+template <class Position> void set_start_state(Position& pos, int no_square, const CastleHome (&standard)[2]) {
+  pos.epSquare = no_square;
+  pos.rule50 = 0;
+  pos.lastCaptureSquare = no_square;
+  pos.ply = 0;
+  pos.sideToMove = WHITE;
+  set_castle_homes(pos, standard);
 }
 
 // The null move of the search: passes the turn (side_key is the board's side-to-move key),

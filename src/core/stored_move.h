@@ -56,14 +56,14 @@ template <int Us, class Position> bool castling_valid(const Position& pos, int t
   return !attacked_by<Them>(pos, H::E) && !attacked_by<Them>(pos, crossed) && !attacked_by<Them>(pos, t);
 }
 
-// 1 when the generators of the move's kind (captures and promotions, or quiet moves) make
-// exactly this word here, else 0.
-template <int Us, class Position> int move_generated(const Position& pos, typename Position::Move m) {
+// True when the generators of the move's kind (captures and promotions, or quiet moves) make
+// exactly this word here.
+template <int Us, class Position> bool move_generated(const Position& pos, typename Position::Move m) {
   typename Position::Move moves[MAX_MOVES];
   const int n = move_word::is_tactical(m) ? gen_captures<Us>(pos, moves) : gen_quiets<Us>(pos, moves);
   for (int i = 0; i < n; ++i)
-    if (moves[i] == m) return 1;
-  return 0;
+    if (moves[i] == m) return true;
+  return false;
 }
 
 }  // namespace quenfel::stored_move

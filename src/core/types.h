@@ -9,6 +9,14 @@ constexpr int WHITE = 8;
 constexpr int BLACK = 16;
 constexpr int opposite(int colour) { return colour ^ 24; }
 
+// From a colour held at run time (a position's sideToMove) to the templates on a colour:
+// calls f with the colour as its template argument, e.g.
+// with_colour(pos.sideToMove, [&]<int Us> { return legal_moves<Us>(pos, list); }).
+template <class F> constexpr decltype(auto) with_colour(int colour, F&& f) {
+  if (colour == WHITE) return f.template operator()<WHITE>();
+  return f.template operator()<BLACK>();
+}
+
 // Piece types; a piece code is colour | type.
 constexpr int EMPTY = 0;
 constexpr int PAWN = 1;

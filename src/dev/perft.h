@@ -32,7 +32,7 @@ template <class Board, int Us, class Poll> std::uint64_t perft(typename Board::P
 }
 
 template <class Board, class Poll> std::uint64_t perft(typename Board::Position& pos, int depth, Poll& poll) {
-  return pos.sideToMove == WHITE ? perft<Board, WHITE>(pos, depth, poll) : perft<Board, BLACK>(pos, depth, poll);
+  return with_colour(pos.sideToMove, [&]<int Us> { return perft<Board, Us>(pos, depth, poll); });
 }
 
 // The count below each root move (depth >= 1), handed to report(move, count) as soon as it
@@ -57,8 +57,7 @@ std::uint64_t perft_divide(typename Board::Position& pos, int depth, Poll& poll,
 
 template <class Board, class Poll, class Report>
 std::uint64_t perft_divide(typename Board::Position& pos, int depth, Poll& poll, Report&& report) {
-  return pos.sideToMove == WHITE ? perft_divide<Board, WHITE>(pos, depth, poll, report)
-                                 : perft_divide<Board, BLACK>(pos, depth, poll, report);
+  return with_colour(pos.sideToMove, [&]<int Us> { return perft_divide<Board, Us>(pos, depth, poll, report); });
 }
 
 }  // namespace quenfel

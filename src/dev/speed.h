@@ -55,7 +55,7 @@ template <int Us, class B, class Poll> std::uint64_t count_picked(SearchContext<
   if (depth >= 2 && poll.stopped()) return 0;
   auto& pos = ctx.pos;
   MovePicker<B> mp;
-  picker_init_verify<Us>(ctx, mp, ply, in_check<Us>(pos) ? 1 : 0, Move{});
+  picker_init_verify<Us>(ctx, mp, ply, in_check<Us>(pos), Move{});
   typename B::UndoRecord undo;
   std::uint64_t count = 0;
   int ratio;
@@ -91,14 +91,13 @@ template <class B> void run_speed(SearchContext<B>& ctx, int depth, std::FILE* o
   };
   recompute_position(pos);
   ctx.start_time = now_ms();
-  report(pos.sideToMove == WHITE ? count_legal<WHITE, B>(pos, depth, poll) : count_legal<BLACK, B>(pos, depth, poll));
+  report(with_colour(pos.sideToMove, [&]<int Us> { return count_legal<Us, B>(pos, depth, poll); }));
   if (poll.interrupted()) return;
 
   recompute_position(pos);
   reset_ordering(ctx);
   ctx.start_time = now_ms();
-  report(pos.sideToMove == WHITE ? count_picked<WHITE, B>(ctx, depth, 0, poll)
-                                 : count_picked<BLACK, B>(ctx, depth, 0, poll));
+  report(with_colour(pos.sideToMove, [&]<int Us> { return count_picked<Us, B>(ctx, depth, 0, poll); }));
 }
 
 }  // namespace quenfel

@@ -9,7 +9,8 @@
 //   bool rook_pawn_blocked()         the defending king stands on the lone pawn's file in front of it
 //   TermScore pawns()                probes the pawn table; its mg and eg
 //   void passers(int& eg)            the piece-dependent passer terms of both sides, White first
-//   template <int Us> bool attacks() a queen and at least two pieces
+//   template <int Us> bool queen_and_another_piece()   a queen and at least one more knight,
+//                                    bishop, rook or queen: the side whose king attack counts
 //   void pieces(bool white_attacks, bool black_attacks, int& mg, int& eg)
 //                                    every knight, bishop, rook and queen; counts the king attackers
 //   template <int Us> int attackers(), weight()   what pieces() counted against the enemy king
@@ -109,8 +110,8 @@ template <bool Record, class R> inline int evaluate_flow(R& r, int alpha, int be
 
   // 6. Pieces, with the king-attacker tests.
   mark_mg = mg, mark_eg = eg;
-  const bool white_attacks = r.template attacks<WHITE>();
-  const bool black_attacks = r.template attacks<BLACK>();
+  const bool white_attacks = r.template queen_and_another_piece<WHITE>();
+  const bool black_attacks = r.template queen_and_another_piece<BLACK>();
   r.pieces(white_attacks, black_attacks, mg, eg);
   if constexpr (Record) terms->pieces = {mg - mark_mg, eg - mark_eg};
 

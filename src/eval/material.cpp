@@ -83,20 +83,20 @@ constexpr Coord corner_a8{0, 7};
 Coord shifted(Coord c, int df, int dr) { return Coord{c.file + df, c.rank + dr}; }
 bool dark(Coord c) { return ((c.file + c.rank) & 1) == 0; }  // a1 is dark
 
-int rook_pawn_draw(Coord p, Coord s, Coord w) {
-  if (p.file != 0) return 0;
-  if (king_distance(w, corner_a8) <= 1) return 1;
-  if (s.file != 0) return 0;
+bool rook_pawn_draw(Coord p, Coord s, Coord w) {
+  if (p.file != 0) return false;
+  if (king_distance(w, corner_a8) <= 1) return true;
+  if (s.file != 0) return false;
   int r = p.rank == 1 ? 2 : p.rank;
-  return w.file == 2 && w.rank > r ? 1 : 0;
+  return w.file == 2 && w.rank > r;
 }
 
 }  // namespace
 
-int kpk_draw(Coord p, Coord s, Coord w, bool strong_to_move) {
+bool kpk_draw(Coord p, Coord s, Coord w, bool strong_to_move) {
   const bool behind_diagonally = s == shifted(p, 1, -1) || s == shifted(p, -1, -1);
   if (w == shifted(p, 0, 1)) {  // weak king right in front of the pawn
-    if (p.rank <= 5) return 1;
+    if (p.rank <= 5) return true;
     if (p.rank == 6) {
       if (strong_to_move) return behind_diagonally ? 1 : rook_pawn_draw(p, s, w);
       return behind_diagonally ? rook_pawn_draw(p, s, w) : 1;
@@ -104,22 +104,22 @@ int kpk_draw(Coord p, Coord s, Coord w, bool strong_to_move) {
     return rook_pawn_draw(p, s, w);
   }
   if (w == shifted(p, 0, 2)) {  // two squares in front
-    if (p.rank <= 4 || !strong_to_move) return 1;
+    if (p.rank <= 4 || !strong_to_move) return true;
     return (s == shifted(p, -1, 0) || s == shifted(p, 1, 0)) ? rook_pawn_draw(p, s, w) : 1;
   }
   if (s == shifted(p, -1, 0) || s == shifted(p, 1, 0)) {  // strong king beside the pawn
-    if (strong_to_move && w == shifted(s, 0, 2)) return 1;
+    if (strong_to_move && w == shifted(s, 0, 2)) return true;
     return rook_pawn_draw(p, s, w);
   }
   if (s.rank == p.rank + 1 && std::abs(s.file - p.file) <= 1) {  // strong king in front
-    if (strong_to_move && p.rank <= 3 && w == shifted(s, 0, 2)) return 1;
+    if (strong_to_move && p.rank <= 3 && w == shifted(s, 0, 2)) return true;
     return rook_pawn_draw(p, s, w);
   }
   return rook_pawn_draw(p, s, w);
 }
 
-int kbpk_draw(Coord p, Coord bishop, Coord w) {
-  return p.file == 0 && king_distance(w, corner_a8) <= 1 && dark(bishop) != dark(corner_a8) ? 1 : 0;
+bool kbpk_draw(Coord p, Coord bishop, Coord w) {
+  return p.file == 0 && king_distance(w, corner_a8) <= 1 && dark(bishop) != dark(corner_a8);
 }
 
 namespace {
@@ -128,7 +128,7 @@ Coord mirror_file(Coord c) { return Coord{7 - c.file, c.rank}; }
 Coord mirror_rank(Coord c) { return Coord{c.file, 7 - c.rank}; }
 
 // The pawn side's king is "strong"; for Black everything is first mirrored by rank.
-int pawn_ending_draw(Coord pawn, Coord strong_king, Coord weak_king, bool strong_to_move) {
+bool pawn_ending_draw(Coord pawn, Coord strong_king, Coord weak_king, bool strong_to_move) {
   if (pawn.file >= 4) {
     pawn = mirror_file(pawn);
     strong_king = mirror_file(strong_king);
@@ -137,7 +137,7 @@ int pawn_ending_draw(Coord pawn, Coord strong_king, Coord weak_king, bool strong
   return kpk_draw(pawn, strong_king, weak_king, strong_to_move);
 }
 
-int bishop_ending_draw(Coord pawn, Coord bishop, Coord weak_king) {
+bool bishop_ending_draw(Coord pawn, Coord bishop, Coord weak_king) {
   if (pawn.file >= 4) {
     pawn = mirror_file(pawn);
     bishop = mirror_file(bishop);

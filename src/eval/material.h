@@ -66,10 +66,10 @@ struct Coord {
 // can_win result bits.
 constexpr int WHITE_MAY_WIN = 8, BLACK_MAY_WIN = 16;
 
-// Normalised form: the pawn moves towards rank 8 and stands on files a-d. Each returns 1 for
+// Normalised form: the pawn moves towards rank 8 and stands on files a-d. Each is true for
 // a draw. strong_to_move: the pawn's side is to move.
-int kpk_draw(Coord pawn, Coord strong_king, Coord weak_king, bool strong_to_move);
-int kbpk_draw(Coord pawn, Coord bishop, Coord weak_king);
+bool kpk_draw(Coord pawn, Coord strong_king, Coord weak_king, bool strong_to_move);
+bool kbpk_draw(Coord pawn, Coord bishop, Coord weak_king);
 
 // Everything can_win looks at. The pawn coordinates are read only for a side with exactly
 // one pawn, the bishop coordinates only for a side whose one piece is a bishop.

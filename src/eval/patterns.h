@@ -13,7 +13,7 @@ namespace detail {
 // The patterns of one side, added from that side's point of view (Us = WHITE or BLACK);
 // the black patterns are the white ones mirrored across the middle rank.
 template <class Map, int Us> inline void side_patterns(const int* board, int& mg, int& eg) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Sign = Us == WHITE ? 1 : -1;
   constexpr int Bishop = Us | BISHOP, Rook = Us | ROOK, King = Us | KING, Pawn = Us | PAWN;
   constexpr int EnemyPawn = Them | PAWN;

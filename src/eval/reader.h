@@ -46,6 +46,12 @@ template <class Position, class MaterialTable, class PawnTable> class ReaderBase
     return {pe_->mg, pe_->eg};
   }
   bool white_to_move() const { return pos_.sideToMove == WHITE; }
+  // Us has a queen and at least one more knight, bishop, rook or queen: only then do its
+  // attack on the enemy king, and that king's shelter, count.
+  template <int Us> bool queen_and_another_piece() const {
+    const auto& s = side<Us>(pos_);
+    return s.queenCount >= 1 && s.officerCount >= 2;
+  }
   template <int Us> int attackers() const { return w_.attackers[Index<Us>]; }
   template <int Us> int weight() const { return w_.weight[Index<Us>]; }
   template <int Us> int king_square() const { return side<Us>(pos_).kingSquare; }

@@ -50,8 +50,6 @@ constexpr Table64 square_table_by_rank(const std::array<int, 8>& ranks) { return
 
 // Canonical square numbering helpers.
 constexpr int square64(int file, int rank) { return rank * 8 + file; }
-constexpr int file64(int sq) { return sq & 7; }
-constexpr int rank64(int sq) { return sq >> 3; }
 // "a7" -> 48.
 constexpr int sq64(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 

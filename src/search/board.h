@@ -102,11 +102,11 @@ concept BoardSide = requires(typename B::Position& pos, const typename B::Positi
   { gen_quiet_checks<Us>(pos, list) } -> std::same_as<int>;
   { legal_moves<Us>(pos, list) } -> std::same_as<int>;
   // A stored move (killer) pseudo-legal here; a move exactly as the generators would make it.
-  { move_valid<Us>(cpos, m) } -> std::convertible_to<bool>;
-  { move_generated<Us>(cpos, m) } -> std::convertible_to<bool>;
+  { move_valid<Us>(cpos, m) } -> std::same_as<bool>;
+  { move_generated<Us>(cpos, m) } -> std::same_as<bool>;
   { pseudo_legal_is_legal<Us>(pos, m) } -> std::same_as<bool>;
-  { gives_check<Us>(pos, m) } -> std::convertible_to<int>;
-  { attacked_by<Us>(cpos, sq) } -> std::convertible_to<int>;
+  { gives_check<Us>(pos, m) } -> std::same_as<int>;  // 1 or 0 (as a bool it costs the search more)
+  { attacked_by<Us>(cpos, sq) } -> std::same_as<bool>;
   { in_check<Us>(cpos) } -> std::same_as<bool>;
   make_move<Us>(pos, undo, m);
   unmake_move<Us>(pos, cundo, m);

@@ -19,11 +19,11 @@ template <class Position> inline bool repetition(const Position& pos) {
 
 // Called with rule50 at 100 or more: a draw unless the side to move (Us) is checkmated with
 // rule50 at exactly 100.
-template <int Us, class B> inline int fifty_move_draw(typename B::Position& pos) {
-  if (pos.rule50 > 100) return 1;
-  if (attacked_by<opposite(Us)>(pos, side<Us>(pos).kingSquare) == 0) return 1;
+template <int Us, class B> inline bool fifty_move_draw(typename B::Position& pos) {
+  if (pos.rule50 > 100) return true;
+  if (!attacked_by<opposite(Us)>(pos, side<Us>(pos).kingSquare)) return true;
   typename B::Move list[MAX_MOVES];
-  return gen_evasions<Us>(pos, list) > 0 ? 1 : 0;
+  return gen_evasions<Us>(pos, list) > 0;
 }
 
 // Both draw tests of a node: repetition below 100, the fifty-move rule from 100 on.

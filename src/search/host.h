@@ -28,13 +28,13 @@ template <class B> class SearchHost {
 
   // Main thread only, each at the moment it happens: the search starts, an iteration starts
   // and ends, a root move is about to be searched (again, after it beat the best one with a
-  // zero window), a new best line or a finished further line (ctx.pv_index) has the score
-  // given for the side to move, and the search has ended with ctx.best_move.
+  // zero window), a new best line of ctx.pv_index (the first line or, with MultiPV, a further
+  // one) has the score given for the side to move, and the search has ended with ctx.best_move.
   virtual void search_started(SearchContext<B>& ctx) = 0;
   virtual void iteration_started(SearchContext<B>& ctx) = 0;
   virtual void iteration_finished(SearchContext<B>& ctx) = 0;
   virtual void root_move(SearchContext<B>& ctx, Move m, bool research) = 0;
-  virtual void new_line(SearchContext<B>& ctx, int score) = 0;
+  virtual void new_best_line(SearchContext<B>& ctx, int score) = 0;
   virtual void search_ended(SearchContext<B>& ctx) = 0;
 };
 
@@ -48,7 +48,7 @@ template <class B> class SilentHost final : public SearchHost<B> {
   void iteration_started(SearchContext<B>&) override {}
   void iteration_finished(SearchContext<B>&) override {}
   void root_move(SearchContext<B>&, Move, bool) override {}
-  void new_line(SearchContext<B>&, int) override {}
+  void new_best_line(SearchContext<B>&, int) override {}
   void search_ended(SearchContext<B>&) override {}
 };
 

@@ -35,8 +35,9 @@ struct SearchLimits {
   // Only these root moves (their 32-bit move words); none = every move.
   int root_move_count = 0;
   std::uint32_t root_moves[MAX_MOVES] = {};
-  // Principal variations searched, each excluding the root moves of the ones before (MultiPV).
-  int lines = 1;
+  // The MultiPV count: principal variations searched, each excluding the root moves of the
+  // ones before.
+  int multipv_count = 1;
 };
 
 }  // namespace quenfel

@@ -161,10 +161,10 @@ int picker_init_evasions(SearchContext<B>& ctx, MovePicker<B>& mp, int ply, type
 
 // The picker of null_verify: returns the single-reply flag.
 template <int Us, class B>
-int picker_init_verify(SearchContext<B>& ctx, MovePicker<B>& mp, int ply, int in_check, typename B::Move hash_move) {
-  if (in_check) return picker_init_evasions<Us>(ctx, mp, ply, hash_move) <= 1 ? 1 : 0;
+bool picker_init_verify(SearchContext<B>& ctx, MovePicker<B>& mp, int ply, bool in_check, typename B::Move hash_move) {
+  if (in_check) return picker_init_evasions<Us>(ctx, mp, ply, hash_move) <= 1;
   picker_init(ctx, mp, ply, hash_move);
-  return 0;
+  return false;
 }
 
 // The next legal move, or no move when the node has none left. ratio receives the

@@ -33,8 +33,8 @@ template <class B> int root_pv(SearchContext<B>& ctx, typename B::Move move, typ
     list[0] = move;
     return 1;
   }
-  if (ctx.pos.sideToMove == WHITE) return pv_from_tt<WHITE, B>(*ctx.shared->tt, 0, move, ctx.pos, list);
-  return pv_from_tt<BLACK, B>(*ctx.shared->tt, 0, move, ctx.pos, list);
+  return with_colour(ctx.pos.sideToMove,
+                     [&]<int Us> { return pv_from_tt<Us, B>(*ctx.shared->tt, 0, move, ctx.pos, list); });
 }
 
 }  // namespace quenfel

@@ -2,6 +2,8 @@
 // principal-variation search from depth 2), root extensions, MultiPV and the stop rules
 // between iterations.
 #pragma once
+#include <algorithm>
+
 #include "search/context.h"
 #include "search/movepick.h"
 #include "search/search.h"
@@ -148,7 +150,7 @@ int root_search(SearchContext<B>& ctx, int depth, int n, typename B::Move* moves
       if (score > alpha) {
         scores[j] = score;
         ctx.line_moves[ctx.pv_index] = m;
-        if (host != nullptr) host->new_line(ctx, v);
+        if (host != nullptr) host->new_best_line(ctx, v);
         // go mate: a mate short enough ends the search at once.
         if (ctx.pv_index == 0 && mate_limit_reached(ctx, v)) {
           ctx.stop = true;
@@ -198,7 +200,7 @@ template <int Us, class B> void iterate(SearchContext<B>& ctx) {
     ctx.limits.depth_limit = 4;
   }
   const int n = restrict_root_moves(ctx, legal, moves);
-  const int lines = ctx.limits.lines < 1 ? 1 : ctx.limits.lines > MAX_LINES ? MAX_LINES : ctx.limits.lines;
+  const int lines = std::clamp(ctx.limits.multipv_count, 1, MAX_LINES);
   SearchHost<B>* const host = reporting_host(ctx);
   ctx.root_depth = 1;
   for (;;) {

@@ -286,7 +286,7 @@ int null_verify(SearchContext<B>& ctx, int depth, int ply, int alpha, int beta, 
   count_poll(ctx, ply);
   best_out = Move{};
   MovePicker<B> mp;
-  picker_init_verify<Us>(ctx, mp, ply, 0, hash_move);
+  picker_init_verify<Us>(ctx, mp, ply, false, hash_move);
   typename B::UndoRecord undo;
   Move child_best{};
   int best = NO_SCORE;

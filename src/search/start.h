@@ -34,10 +34,7 @@ template <class B> void start_search(SearchContext<B>& ctx, const SearchLimits& 
     if (shared.threads != nullptr) shared.threads->start_helpers(ctx);
   }
   // With no legal move iterate returns at once: best_move stays empty.
-  if (ctx.pos.sideToMove == WHITE)
-    iterate<WHITE>(ctx);
-  else
-    iterate<BLACK>(ctx);
+  with_colour(ctx.pos.sideToMove, [&]<int Us> { iterate<Us>(ctx); });
   if (main_thread) {
     if (shared.threads != nullptr) shared.threads->stop_helpers(ctx);
     if (shared.host != nullptr) shared.host->search_ended(ctx);

@@ -1,11 +1,7 @@
-// Time, in one place: the two budgets drawn from a clock, the poll that the search calls
-// every few nodes (the main thread's commands and the clock, a helper's look at the shared
-// state), and the rules between iterations.
-//
-// Budgets: target_time is the normal time of a move, checked between iterations (a move
-// whose first iteration stood out may stop at 20 % of it, a search whose best move did not
-// change and whose score did not drop at 60 %, any other at 100 % unless the score dropped)
-// and, after a ponderhit, at every poll. max_time is the absolute limit, checked at every poll.
+// Time, in one place: the two budgets drawn from a clock (TimeBudget, search/limits.h), the
+// poll that the search calls every few nodes (the main thread's commands and the clock, a
+// helper's look at the shared state), and the rules between iterations. The rules are told
+// once, in docs/uci.md (Time use); the numbers they use are the constants below.
 #pragma once
 #include <cstdint>
 
@@ -22,27 +18,32 @@ template <class B> inline int elapsed_ms(const SearchContext<B>& ctx) {
   return static_cast<int>(now_ms() - ctx.start_time);
 }
 
-// What the clock keeps back. From ten seconds on the clock a second is held back: the budget
-// is drawn from 95 % of the clock less CLOCK_RESERVE_MS. A shorter clock holds back a tenth of
-// itself instead, so that a fast game spends its clock rather than leaving it to the reserve,
-// but never less than a cushion for the moves still to come: on a busy machine a move costs
-// more than it plans (the poll between two looks at the clock, the first iteration's first
-// nodes, the helpers' hand-over, the scheduler of two cores shared by four threads of each of
-// two pondering engines, the pipes and the GUI: up to about CLOCK_LAG_MS). The cushion is
-// CLOCK_CUSHION_MS, and where the increment is less than that lag, enough besides for
-// CLOCK_BOTTOM_MOVES moves that each lose the difference: without an increment that is the
-// whole second, as on a long clock, since every move still to come is made from it. Where
-// that leaves no budget but an increment comes back, half of the increment is spent, but not
-// its last CLOCK_LAG_MS (so a clock at the bottom does not sink on the lag) and never beyond
-// 85 % of the clock less CLOCK_MARGIN_MS.
-inline constexpr int CLOCK_RESERVE_MS = 1000;
-inline constexpr int CLOCK_CUSHION_MS = 200;
-inline constexpr int CLOCK_BOTTOM_MOVES = 80;
-inline constexpr int CLOCK_MARGIN_MS = 100;
+// The clock's budgets (ms and percent).
+inline constexpr int CLOCK_USED_PERCENT = 95;        // the share of the clock a budget is drawn from
+inline constexpr int CLOCK_RESERVE_MS = 1000;        // held back from a clock of ten seconds or more
+inline constexpr int SHORT_CLOCK_KEPT_DIVISOR = 10;  // a shorter clock holds back a tenth of itself,
+inline constexpr int CLOCK_CUSHION_MS = 200;         // but never less than this cushion, and enough
+inline constexpr int CLOCK_BOTTOM_MOVES = 80;        // for these moves to lose what the increment
+                                                     // falls short of the lag
+// What a move costs beyond its plan on a busy machine: the poll between two looks at the
+// clock, the first nodes, the helpers' hand-over, two cores shared by two pondering engines,
+// the pipes and the GUI.
 inline constexpr int CLOCK_LAG_MS = 10;
+inline constexpr int INCREMENT_SPENT_PERCENT = 50;  // of the increment, where the reserve is smaller,
+inline constexpr int BOTTOM_CLOCK_PERCENT = 85;     // within this share of the clock
+inline constexpr int CLOCK_MARGIN_MS = 100;         // less this margin
+inline constexpr int MOVES_TO_GO = 25;              // the moves a clock is shared over, at most
+inline constexpr int MAX_TIME_PERCENT = 50;         // max_time: this share of the clock and increments
+// A fixed time per move (go movetime) is max_time; the target is this many times it, so that
+// none of the target's shares between iterations ends such a search before its time is up.
+inline constexpr int MOVETIME_TARGET_FACTOR = 5;
 
-// The least that a short clock keeps back with this increment (ms): 1000 without one, 200
-// from 10 ms on.
+// The stops between iterations, in shares of the target time.
+inline constexpr int EASY_MOVE_PERCENT = 20;     // a first iteration whose best move stood out
+inline constexpr int STABLE_MOVE_PERCENT = 60;   // the best move unchanged and the score not dropping
+inline constexpr int FULL_TARGET_PERCENT = 100;  // any other whose score is not dropping
+
+// The least that a short clock keeps back with this increment (ms).
 constexpr int clock_cushion(int inc) {
   const int unpaid = inc < 0 ? CLOCK_LAG_MS : inc < CLOCK_LAG_MS ? CLOCK_LAG_MS - inc : 0;
   return CLOCK_CUSHION_MS + CLOCK_BOTTOM_MOVES * unpaid;
@@ -162,9 +163,9 @@ template <class B> void stop_after_iteration(SearchContext<B>& ctx, int elapsed,
   if (ctx.limits.wait_for_stop || !ctx.limits.budget.time_limited) return;
   // 64-bit: a target from a clock of some weeks times 60 does not fit in 32 bits.
   const std::int64_t t = ctx.limits.budget.target_time;
-  if (elapsed >= t * 20 / 100 && ctx.easy_move) ctx.stop = true;
-  if (elapsed >= t * 60 / 100 && !ctx.last_score_dropped && !ctx.best_changed) ctx.stop = true;
-  if (elapsed >= t && !ctx.last_score_dropped) ctx.stop = true;
+  if (elapsed >= t * EASY_MOVE_PERCENT / 100 && ctx.easy_move) ctx.stop = true;
+  if (elapsed >= t * STABLE_MOVE_PERCENT / 100 && !ctx.last_score_dropped && !ctx.best_changed) ctx.stop = true;
+  if (elapsed >= t * FULL_TARGET_PERCENT / 100 && !ctx.last_score_dropped) ctx.stop = true;
 }
 
 }  // namespace quenfel

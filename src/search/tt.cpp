@@ -4,13 +4,7 @@
 #include <new>
 #include <type_traits>
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "core/windows_api.h"
 #elif defined(__linux__)
 #include <sys/mman.h>
 #endif

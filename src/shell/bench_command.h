@@ -36,7 +36,9 @@ template <class B> int bench_command(int argc, char** argv, const Dialect& diale
   bool usable = argc >= 2 && argc <= 3 && std::string_view(argv[1]) == "bench";
   if (usable && argc == 3) usable = (depth = read_bench_depth(argv[2])) != 0;
   if (!usable) {
-    std::fprintf(stderr, "usage: %s [bench [DEPTH]]  (no argument: UCI on standard input; DEPTH 1..%d, default %d)\n",
+    std::fprintf(stderr,
+                 "usage: %s [bench [DEPTH] | --help | --version]  (no argument: UCI on standard input; DEPTH 1..%d, "
+                 "default %d)\n",
                  dialect.name, MAX_BENCH_DEPTH, DEFAULT_BENCH_DEPTH);
     return 2;
   }

@@ -35,9 +35,11 @@ struct Dialect {
 inline constexpr int CURRMOVE_INTERVAL_MS = 250;
 inline constexpr int CURRMOVE_DELAY_MS = 1000;
 
-inline constexpr Dialect QUENFEL32_DIALECT{"quenfel32", true, true, MatedCount::TRUNCATED, true,
-                                           CurrmoveLine::OWN_LINE, MAIN_POLL_INTERVAL};
-inline constexpr Dialect QUENFEL64_DIALECT{"quenfel64", false, false, MatedCount::FLOORED, false,
-                                           CurrmoveLine::WITH_COUNTS, MAIN_POLL_INTERVAL};
+inline constexpr Dialect QUENFEL32_DIALECT{.name = "quenfel32", .multipv = true, .ponder_kept = true,
+                                           .mated_count = MatedCount::TRUNCATED, .iteration_start_line = true,
+                                           .currmove = CurrmoveLine::OWN_LINE, .poll_interval = MAIN_POLL_INTERVAL};
+inline constexpr Dialect QUENFEL64_DIALECT{.name = "quenfel64", .multipv = false, .ponder_kept = false,
+                                           .mated_count = MatedCount::FLOORED, .iteration_start_line = false,
+                                           .currmove = CurrmoveLine::WITH_COUNTS, .poll_interval = MAIN_POLL_INTERVAL};
 
 }  // namespace quenfel::shell

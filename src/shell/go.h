@@ -29,18 +29,21 @@ std::optional<int> depth_word(std::string_view text, int low, int high);
 int perft_depth(const std::vector<std::string_view>& tokens);
 
 // Reads the limits of "go ..." (tokens[0] is "go"). Every token is tried as a keyword, so a
-// value that happens to read like one counts as one too.
-//  - depth, nodes, mate and movetime: a value of zero or below ends the search after its
-//    first iteration, as depth 1 does; so does a missing value or one that is not a whole
-//    number, which is also named in a note. With infinite or ponder they end the iterations
+// value that happens to read like one counts as one too. One rule for every word that takes
+// a value (depth, nodes, mate, movetime, wtime, btime, winc, binc, movestogo): the value is a
+// whole number; a missing one, or one that is not a whole number, is named in a note, and
+// the word after the keyword is read as a word. A word given more than once counts with its
+// last value, and a note names the repeat. What a missing or bad value means:
+//  - depth, nodes, mate and movetime: the search ends after its first iteration, as it does
+//    for a value of zero or below (depth 1). With infinite or ponder they end the iterations
 //    and the move waits for stop or ponderhit.
-//  - wtime, btime, winc, binc, movestogo: read by their leading digits; given last, with no
-//    value, they count as not given. A negative wtime or btime counts as 0 (a clock that is
-//    not given stays no limit).
+//  - wtime, btime: an empty clock, as a negative value is: the budget is 0 and the move comes
+//    after the first iteration (a clock that is not given stays no limit).
+//  - winc, binc, movestogo: as if not given.
 // The texts after "searchmoves", up to the next keyword, go to searchmoves (the caller
 // matches them against the position's moves). move_overhead (ms, the Move Overhead option)
 // is taken off the mover's clock for the budget. notes (when given) receives a line for each
-// value that was missing or not a number.
+// value that was missing or not a number, then one for each word given more than once.
 SearchLimits parse_go(const std::vector<std::string_view>& tokens, bool white_to_move,
                       std::vector<std::string_view>* searchmoves = nullptr, int move_overhead = 0,
                       std::vector<std::string>* notes = nullptr);

@@ -20,6 +20,16 @@ constexpr std::size_t INITIAL_BUFFER = std::size_t{1} << 16;
 constexpr std::size_t MAX_BUFFER = LineReader::MAX_LINE + 1 + (std::size_t{1} << 16);
 // Bytes of lines the reader thread queues before it waits for the command loop.
 constexpr std::size_t QUEUE_BYTES = std::size_t{1} << 20;
+
+// The UTF-8 byte-order mark that some editors write at the start of a text.
+constexpr char BYTE_ORDER_MARK[3] = {'\xEF', '\xBB', '\xBF'};
+
+// The first line end in [p, p + n): a newline or a carriage return; nullptr when there is none.
+const char* find_line_end(const char* p, std::size_t n) {
+  const char* newline = static_cast<const char*>(std::memchr(p, '\n', n));
+  const char* cr = static_cast<const char*>(std::memchr(p, '\r', newline != nullptr ? newline - p : n));
+  return cr != nullptr ? cr : newline;
+}
 }  // namespace
 
 void split_tokens(char* text, std::size_t length, std::vector<std::string_view>& tokens) {
@@ -81,8 +91,30 @@ bool LineReader::fill() {
   return true;
 }
 
+void LineReader::skip_marks() {
+  if (at_start_) {
+    for (;;) {
+      const std::size_t k = std::min<std::size_t>(end_ - begin_, sizeof BYTE_ORDER_MARK);
+      if (std::memcmp(buffer_.data() + begin_, BYTE_ORDER_MARK, k) != 0) break;
+      if (k == sizeof BYTE_ORDER_MARK) {
+        begin_ += k;
+        break;
+      }
+      if (!fill()) break;
+    }
+    at_start_ = false;
+  }
+  if (after_cr_) {
+    if (begin_ < end_ || fill()) {
+      if (buffer_[begin_] == '\n') ++begin_;
+    }
+    after_cr_ = false;
+  }
+}
+
 LineReader::Read LineReader::next_line(std::string_view& line, std::uint64_t& dropped_length) {
   if (end_reported_) return Read::END;
+  skip_marks();
   std::size_t length = 0;
   std::size_t consumed = 0;
   for (;;) {
@@ -90,10 +122,11 @@ LineReader::Read LineReader::next_line(std::string_view& line, std::uint64_t& dr
     // A newline right after MAX_LINE bytes still ends a line that fits.
     const std::size_t window = std::min(avail, MAX_LINE + 1);
     const char* base = buffer_.data() + begin_;
-    const void* nl = scanned_ < window ? std::memchr(base + scanned_, '\n', window - scanned_) : nullptr;
+    const char* nl = scanned_ < window ? find_line_end(base + scanned_, window - scanned_) : nullptr;
     if (nl != nullptr) {
-      length = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+      length = static_cast<std::size_t>(nl - base);
       consumed = length + 1;
+      after_cr_ = *nl == '\r';
       break;
     }
     scanned_ = window;
@@ -103,9 +136,10 @@ LineReader::Read LineReader::next_line(std::string_view& line, std::uint64_t& dr
       for (;;) {
         const char* from = buffer_.data() + begin_;
         const std::size_t n = end_ - begin_;
-        if (const void* at = std::memchr(from, '\n', n)) {
-          const std::size_t part = static_cast<std::size_t>(static_cast<const char*>(at) - from);
+        if (const char* at = find_line_end(from, n)) {
+          const std::size_t part = static_cast<std::size_t>(at - from);
           count += part;
+          after_cr_ = *at == '\r';
           begin_ += part + 1;
           break;
         }
@@ -146,8 +180,12 @@ LineReader::Read LineReader::next_line(std::string_view& line, std::uint64_t& dr
 
 bool LineReader::line_buffered() const {
   if (end_reported_ || eof_) return true;
-  // A line too long is counted away up to its newline: that too is read without a wait.
-  return std::memchr(buffer_.data() + begin_, '\n', end_ - begin_) != nullptr;
+  // A line too long is counted away up to its line end: that too is read without a wait.
+  // The newline of a CR LF whose CR ended the last line is no line end of its own.
+  const char* from = buffer_.data() + begin_;
+  std::size_t n = end_ - begin_;
+  if (after_cr_ && n > 0 && *from == '\n') ++from, --n;
+  return find_line_end(from, n) != nullptr;
 }
 
 bool LineReader::read_command(std::vector<std::string_view>& tokens) {

@@ -31,11 +31,14 @@ void report_long_line(std::FILE* out, std::uint64_t length);
 // Prints the line that says an input line was dropped for a NUL byte in it.
 void report_nul_line(std::FILE* out);
 
-// Reads whole lines from a file descriptor, waiting for its bytes. A line ends at its
-// newline; the last line of the input needs no newline. A line of more than MAX_LINE bytes
-// (before its newline) is dropped whole: its bytes are read and counted, never kept, so
-// memory stays bounded whatever the input holds. A line that holds a NUL byte is dropped
-// whole too: no command has one, and what follows it would be read as something else.
+// Reads whole lines from a file descriptor, waiting for its bytes. A line ends at a newline,
+// a carriage return followed by a newline, or a carriage return alone (the line ends of
+// Unix, Windows and old Macintosh texts); the last line of the input needs none. A UTF-8
+// byte-order mark at the very start of the input is passed over. A line of more than
+// MAX_LINE bytes (before its line end) is dropped whole: its bytes are read and counted,
+// never kept, so memory stays bounded whatever the input holds. A line that holds a NUL byte
+// is dropped whole too: no command has one, and what follows it would be read as something
+// else.
 class LineReader final : public CommandInput {
  public:
   static constexpr std::size_t MAX_LINE = 131071;
@@ -52,7 +55,7 @@ class LineReader final : public CommandInput {
   // A reader on the named regular file, or nullptr with *why saying what the path is instead.
   static std::unique_ptr<LineReader> open_file(const char* path, std::FILE* notices, const char** why);
 
-  // The next line without its newline (valid until the next call); for a line too long,
+  // The next line without its line end (valid until the next call); for a line too long,
   // its length in dropped_length. After END every call returns END.
   Read next_line(std::string_view& line, std::uint64_t& dropped_length);
 
@@ -63,7 +66,6 @@ class LineReader final : public CommandInput {
   // end of input.
   bool read_command(std::vector<std::string_view>& tokens) override;
 
-  bool at_end() const { return end_reported_; }
   // next_line returns without reading more: a whole line, or the end, is in the buffer.
   bool line_buffered() const;
 
@@ -72,6 +74,9 @@ class LineReader final : public CommandInput {
 
  private:
   bool fill();  // reads more bytes into the buffer; false when nothing more will come
+  // Before a line: passes over the byte-order mark at the start, and the newline of a CR LF
+  // whose carriage return ended the line before (either may wait for its bytes).
+  void skip_marks();
 
   int fd_;
   const ReadWaker* waker_ = nullptr;
@@ -79,10 +84,12 @@ class LineReader final : public CommandInput {
   std::FILE* notices_;
   bool eof_ = false;
   bool end_reported_ = false;  // next_line has returned END
+  bool at_start_ = true;       // no line read yet: a byte-order mark may come
+  bool after_cr_ = false;      // the last line ended with a carriage return
   std::vector<char> buffer_;
   std::size_t begin_ = 0;    // first unread byte
   std::size_t end_ = 0;      // one past the last buffered byte
-  std::size_t scanned_ = 0;  // bytes from begin_ on known to hold no newline
+  std::size_t scanned_ = 0;  // bytes from begin_ on known to hold no line end
   std::vector<char> line_;   // copy of the current line, split in place
 };
 

@@ -14,7 +14,7 @@ struct Options {
   int hash_size;
   int thread_count;
   int multipv_count;
-  bool ponder;
+  bool ponder;  // read only by the uci listing, which shows it where the dialect keeps it
   bool chess960;
   int move_overhead;
   bool limit_strength;

@@ -63,7 +63,7 @@ std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker* w
 void close_descriptor(int fd);
 
 // For a build without threads (SYSTEM_THREADS false), whose reads of standard input cannot
-// wait while a search runs. read_would_wait: no whole line (no newline) and not the end of
+// wait while a search runs. read_would_wait: no whole line (no line end) and not the end of
 // the input waits on fd. let_input_in: lets the event loop run, so that input that has come
 // meanwhile reaches the queue, when a few milliseconds have passed since it last did.
 // Elsewhere the first is false and the second does nothing.
@@ -72,6 +72,12 @@ void let_input_in();
 // For a build without threads: lets the event loop run until input comes or ms have passed,
 // so that a wait for the input uses no processor. Elsewhere it does nothing.
 void wait_for_input(int ms);
+
+// Makes sure that standard input, output and error are open, on the null device where one
+// was closed when the program started, before the engine opens any file or pipe: otherwise
+// one of those would take the number, and the engine would read its own pipe as its input.
+// A closed standard input then reads as the end of the input. Called first at start-up.
+void open_standard_streams();
 
 // Standard output written byte for byte, so that every platform writes the same lines (a
 // newline alone ends each), to pipes and files; a Windows console keeps the C library's

@@ -58,6 +58,18 @@ ReadWaker::~ReadWaker() {
     if (fd >= 0) ::close(fd);
 }
 
+void open_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // The lowest free number is fd itself, as those below it are open by now.
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
 void ReadWaker::wake() {
   if (fds_[1] < 0) return;
   const char byte = 1;

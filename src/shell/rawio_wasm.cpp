@@ -27,10 +27,20 @@ constexpr std::size_t SOURCE_BYTES = std::size_t{1} << 20;
 constexpr std::size_t HANDOVER = std::size_t{1} << 16;
 char handover[HANDOVER];
 
+// The line ends among n bytes after the byte `before`: a carriage return, and a newline that
+// does not follow one (a CR LF ends one line), as the line reader counts them.
+std::size_t count_line_ends(const char* p, std::size_t n, char before) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; before = p[i++]) count += p[i] == '\r' || (p[i] == '\n' && before != '\r');
+  return count;
+}
+
 struct Source {
   std::vector<char> bytes;  // from first on
   std::size_t first = 0;
-  std::size_t newlines = 0;  // among them
+  std::size_t line_ends = 0;  // among them
+  char last_pushed = 0;       // the last byte handed in, and the last one taken
+  char last_taken = 0;
   bool ended = false;
   std::size_t held() const { return bytes.size() - first; }
 #if defined(__EMSCRIPTEN_PTHREADS__)
@@ -56,7 +66,8 @@ Lock lock_source(Source&) { return {}; }
 std::size_t take(Source& s, char* buffer, std::size_t size) {
   const std::size_t n = std::min(size, s.held());
   std::memcpy(buffer, s.bytes.data() + s.first, n);
-  s.newlines -= static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+  s.line_ends -= count_line_ends(buffer, n, s.last_taken);
+  if (n > 0) s.last_taken = buffer[n - 1];
   s.first += n;
   if (s.first == s.bytes.size()) {
     s.bytes.clear();
@@ -133,7 +144,8 @@ EMSCRIPTEN_KEEPALIVE void quenfel_input_push(int n) {
     [[maybe_unused]] auto lock = lock_source(s);
     if (s.ended) return;
     s.bytes.insert(s.bytes.end(), handover, handover + count);
-    s.newlines += static_cast<std::size_t>(std::count(handover, handover + count, '\n'));
+    s.line_ends += count_line_ends(handover, count, s.last_pushed);
+    s.last_pushed = handover[count - 1];
   }
 #if defined(__EMSCRIPTEN_PTHREADS__)
   s.arrived.notify_all();
@@ -154,6 +166,10 @@ EMSCRIPTEN_KEEPALIVE void quenfel_input_end() {
 }
 
 namespace quenfel::shell {
+
+// Standard input is the queue above, and the JavaScript side writes the output: nothing of
+// the engine can take their place.
+void open_standard_streams() {}
 
 ReadWaker::ReadWaker() = default;
 ReadWaker::~ReadWaker() = default;
@@ -199,7 +215,7 @@ void wait_for_input(int ms) {
 
 bool read_would_wait(int fd) {
   const Source& s = source();
-  return fd == 0 && s.newlines == 0 && !s.ended;
+  return fd == 0 && s.line_ends == 0 && !s.ended;
 }
 
 // The search asks at every poll (1024 nodes, some tenths of a millisecond); a trip to the

@@ -9,15 +9,9 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <cstdio>
+
+#include "core/windows_api.h"
 
 namespace quenfel::shell {
 
@@ -47,9 +41,15 @@ ReadWaker::ReadWaker() = default;
 ReadWaker::~ReadWaker() = default;
 void ReadWaker::wake() {}
 
+// A program started without one of its standard handles keeps descriptors 0 to 2 open in
+// the C library, on the handle value -2 (no console), so no file the engine opens takes
+// their numbers: there is nothing to put in their place. A read of such a descriptor is the
+// end of the input.
+void open_standard_streams() {}
+
 std::size_t read_some(int fd, char* buffer, std::size_t size, const ReadWaker*) {
   const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-  if (handle == INVALID_HANDLE_VALUE) return 0;
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr || handle == reinterpret_cast<HANDLE>(-2)) return 0;
   // Old consoles refuse reads of 64 KB or more.
   const DWORD want = size > 32768 ? 32768 : static_cast<DWORD>(size);
   bool made_waiting = false;

@@ -15,7 +15,11 @@ namespace quenfel::shell {
 // Centipawns for ordinary scores, whole moves to mate beyond MATE_BOUND.
 constexpr int reported_score(const Dialect& d, int score) {
   if (score > MATE_BOUND) return mate_moves(score);
+  // Being mated: the plies halved as the dialect rounds them (MatedCount), so the two
+  // programs can differ by one move for the same score.
   if (score < -MATE_BOUND) return d.mated_count == MatedCount::TRUNCATED ? (score + MATE) / -2 : (-score - MATE) >> 1;
+  // The evaluation's pawn is 80 to 90 units (PAWN_MG, PAWN_EG): shown 1.3 times as large,
+  // rounded towards zero, a pawn reads about 100 centipawns, as GUIs expect.
   return score * 130 / 100;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/engine.h"
 #include "shell/go.h"
 #include "shell/options.h"
+#include "shell/shown.h"
 
 namespace quenfel::shell {
 
@@ -78,9 +79,9 @@ inline bool same_text(std::string_view a, std::string_view b) {
 }
 
 // The option's value as "setoption" gave it. A spin takes a whole number (out of its range,
-// the nearest end of the range), a check true or false; any other value leaves the option as
-// it was, with a note. A button takes no value. An option the dialect does not offer is
-// unknown, and unknown options are ignored; one it does not keep is ignored too.
+// the nearest end of the range, with a note), a check true or false; any other value leaves
+// the option as it was, with a note. A button takes no value. An option the dialect does not
+// offer is unknown: a note names it, and nothing changes. One it does not keep is ignored.
 template <class B> void set_option(Engine<B>& e, std::string_view name, std::string_view value) {
   // Helpers may still be finishing the last search, and they read the table: wait until
   // all of them are idle before anything changes.
@@ -92,11 +93,14 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
       return;
     }
     if (!o.kept(e.dialect)) return;
-    const int shown = value.size() > 64 ? 64 : static_cast<int>(value.size());
+    const int value_length = shown_length(value);
     if (o.type == OptionType::SPIN) {
       const std::optional<int> v = whole_number(value);
+      if (v && o.clamp(*v) != *v)
+        std::fprintf(e.out, "info string %s takes %d to %d, not %.*s: it is set to %d\n", o.name, o.min, o.max,
+                     value_length, value.data(), o.clamp(*v));
       if (!v) {
-        std::fprintf(e.out, "info string %s needs a whole number, not '%.*s': it stays %d\n", o.name, shown,
+        std::fprintf(e.out, "info string %s needs a whole number, not '%.*s': it stays %d\n", o.name, value_length,
                      value.data(), e.options.*o.spin);
       } else if (o.effect == OptionEffect::NEW_TABLE) {
         resize_hash(e, o.clamp(*v));
@@ -107,23 +111,29 @@ template <class B> void set_option(Engine<B>& e, std::string_view name, std::str
     } else if (same_text(value, "true") || same_text(value, "false")) {
       e.options.*o.check = same_text(value, "true");
     } else {
-      std::fprintf(e.out, "info string %s needs true or false, not '%.*s': it stays %s\n", o.name, shown,
+      std::fprintf(e.out, "info string %s needs true or false, not '%.*s': it stays %s\n", o.name, value_length,
                    value.data(), e.options.*o.check ? "true" : "false");
     }
     std::fflush(e.out);
     return;
   }
+  std::fprintf(e.out, "info string no option named %.*s\n", shown_length(name), name.data());
+  std::fflush(e.out);
 }
 
 // "setoption name N [value V]": the name is every word between "name" and "value", the value
 // every word after "value", each joined by single blanks (no option takes a value of several
-// words). Without "value" it is a button's press. A line without a name is ignored.
+// words). Without "value" it is a button's press. A line without a name is ignored, with a
+// note.
 template <class B> void setoption_command(Engine<B>& e, const Tokens& tokens) {
   const std::size_t n = tokens.size();
-  if (n < 3 || tokens[1] != "name") return;
   std::size_t value_at = 2;
   while (value_at < n && tokens[value_at] != "value") ++value_at;
-  if (value_at == 2) return;
+  if (n < 3 || tokens[1] != "name" || value_at == 2) {
+    std::fputs("info string setoption ignored: it needs the word name and an option's name after it\n", e.out);
+    std::fflush(e.out);
+    return;
+  }
   auto join = [&](std::size_t from, std::size_t to) {
     std::string text;
     for (std::size_t i = from; i < to; ++i) {

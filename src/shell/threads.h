@@ -195,7 +195,7 @@ template <class B> void start_helpers(SearchContext<B>& ctx) {
     limits.node_limit = ctx.limits.node_limit;
     limits.root_move_count = ctx.limits.root_move_count;
     for (int i = 0; i < limits.root_move_count; ++i) limits.root_moves[i] = ctx.limits.root_moves[i];
-    limits.lines = ctx.limits.lines;
+    limits.multipv_count = ctx.limits.multipv_count;
     shared.search_id.fetch_add(1, std::memory_order_relaxed);
     shared.state.store(SearchShared<B>::SEARCH, std::memory_order_release);
   }

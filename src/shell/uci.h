@@ -24,6 +24,7 @@
 #include "shell/move_text.h"
 #include "shell/rawio.h"
 #include "shell/setoption.h"
+#include "shell/shown.h"
 
 namespace quenfel::shell {
 
@@ -48,26 +49,38 @@ template <class B> void apply_moves(Engine<B>& e, SearchContext<B>& ctx, const T
     }
     Move m = text_to_move(pos, tokens[i].data(), e.options.chess960);
     if (m == Move{}) {
-      int shown = tokens[i].size() > 64 ? 64 : static_cast<int>(tokens[i].size());
-      std::fprintf(e.out, "info string illegal move %.*s, it and the moves after it are ignored\n", shown,
-                   tokens[i].data());
+      std::fprintf(e.out, "info string illegal move %.*s, it and the moves after it are ignored\n",
+                   shown_length(tokens[i]), tokens[i].data());
       std::fflush(e.out);
       return;
     }
     typename B::UndoRecord undo;
-    if (pos.sideToMove == WHITE) make_move<WHITE>(pos, undo, m);
-    else make_move<BLACK>(pos, undo, m);
+    with_colour(pos.sideToMove, [&]<int Us> { make_move<Us>(pos, undo, m); });
   }
 }
 
+// A position command that cannot be read: the position stays as it was, and a note says why.
+inline void position_ignored(std::FILE* out, const std::string& why) {
+  std::fprintf(out, "info string position ignored: %s\n", why.c_str());
+  std::fflush(out);
+}
+inline std::string moves_must_come_first(std::string_view word) {
+  return "the word moves must come before " + std::string(shown(word));
+}
+
+// "position startpos [moves M...]" or "position fen FIELDS [moves M...]": after startpos, and
+// after the six fields of a FEN, only the word moves may follow.
 template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
   const std::size_t n = tokens.size();
+  if (n < 2) return position_ignored(e.out, "it needs startpos or fen");
   if (tokens[1] == "startpos") {
+    if (n >= 3 && tokens[2] != "moves") return position_ignored(e.out, moves_must_come_first(tokens[2]));
     set_start_position(ctx.pos);
-    if (n >= 4 && tokens[2] == "moves") apply_moves(e, ctx, tokens, 3);
+    if (n >= 4) apply_moves(e, ctx, tokens, 3);
     return;
   }
-  if (tokens[1] != "fen") return;
+  if (tokens[1] != "fen")
+    return position_ignored(e.out, std::string(shown(tokens[1])) + " is neither startpos nor fen");
   std::size_t moves_at = n;
   for (std::size_t i = 2; i < n; ++i) {
     if (tokens[i] == "moves") {
@@ -81,6 +94,8 @@ template <class B> void position_command(Engine<B>& e, SearchContext<B>& ctx, co
     std::fflush(e.out);
     return;
   }
+  // Placement, side, castling, en passant, half-move clock and move number, and no more.
+  if (moves_at > 8) return position_ignored(e.out, moves_must_come_first(tokens[8]));
   // The half-move clock is the field after the en-passant square, when there is one; the
   // full-move number after it is not needed.
   const char* halfmove_clock = moves_at > 6 ? tokens[6].data() : nullptr;
@@ -121,7 +136,7 @@ template <class B> void go_perft(Engine<B>& e, SearchContext<B>& ctx, int depth)
     return;
   }
   typename B::Move list[MAX_MOVES];
-  const int moves = ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list);
+  const int moves = with_colour(ctx.pos.sideToMove, [&]<int Us> { return legal_moves<Us>(ctx.pos, list); });
   int counted = 0;
   e.host.begin("a count");
   CountPoll<B> poll(&e.host);
@@ -154,8 +169,8 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
     bool seen = false;
     for (int i = 0; i < limits.root_move_count; ++i) seen |= limits.root_moves[i] == static_cast<std::uint32_t>(m);
     if (m == Move{}) {
-      const int shown = text.size() > 64 ? 64 : static_cast<int>(text.size());
-      std::fprintf(e.out, "info string searchmoves: %.*s is no legal move here, skipped\n", shown, text.data());
+      std::fprintf(e.out, "info string searchmoves: %.*s is no legal move here, skipped\n", shown_length(text),
+                   text.data());
     } else if (!seen) {
       limits.root_moves[limits.root_move_count++] = static_cast<std::uint32_t>(m);
     }
@@ -168,7 +183,7 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
   if (!listed.empty() && limits.root_move_count == 0)
     std::fputs("info string searchmoves: none of the moves is legal here, every move is searched\n", e.out);
   std::fflush(e.out);
-  limits.lines = e.options.multipv_count;
+  limits.multipv_count = e.options.multipv_count;
   e.host.begin("a search");
   start_search(ctx, limits);
 }
@@ -178,14 +193,23 @@ template <class B> void go_command(Engine<B>& e, SearchContext<B>& ctx, const To
 
 template <class B> void run_command_file(Engine<B>& e, SearchContext<B>& ctx, std::string_view path);
 
-// Executes one line that has been split into tokens.
+// A command that takes no words after it, given some: the line is ignored, with a note.
+inline void takes_no_words(std::FILE* out, std::string_view cmd) {
+  std::fprintf(out, "info string %.*s ignored: it takes no words after it\n", shown_length(cmd), cmd.data());
+  std::fflush(out);
+}
+
+// Executes one line that has been split into tokens. A line that is no command, or a
+// command that cannot be read, changes nothing and is named in a note; debug and register,
+// commands of the protocol that this engine has no use for, are passed over.
 template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, const Tokens& tokens) {
   const std::size_t n = tokens.size();
   if (n == 0) return;
   const std::string_view cmd = tokens[0];
   std::FILE* out = e.out;
+  const bool alone = n == 1;
   if (cmd == "uci") {
-    if (n != 1) return;
+    if (!alone) return takes_no_words(out, cmd);
     std::fprintf(out, "id name %s\n", e.dialect.name);
     std::fputs("id author Kestamund\n", out);
     std::fflush(out);
@@ -193,43 +217,50 @@ template <class B> void execute_command(Engine<B>& e, SearchContext<B>& ctx, con
     std::fputs("uciok\n", out);
     std::fflush(out);
   } else if (cmd == "isready") {
-    if (n != 1) return;
+    if (!alone) return takes_no_words(out, cmd);
     std::fputs("readyok\n", out);
     std::fflush(out);
   } else if (cmd == "ucinewgame") {
-    if (n == 1) new_game(e);
+    if (!alone) return takes_no_words(out, cmd);
+    new_game(e);
   } else if (cmd == "setoption") {
     setoption_command(e, tokens);
   } else if (cmd == "position") {
-    if (n >= 2) position_command(e, ctx, tokens);
+    position_command(e, ctx, tokens);
   } else if (cmd == "go") {
-    if (n >= 2) go_command(e, ctx, tokens);
-  } else if (cmd == "stop") {
+    if (alone) {
+      std::fputs("info string go ignored: it needs a limit, infinite or ponder\n", out);
+      std::fflush(out);
+      return;
+    }
+    go_command(e, ctx, tokens);
+  } else if (cmd == "stop" || cmd == "ponderhit") {
+    if (!alone) return takes_no_words(out, cmd);
     // Between searches only a withheld best move is answered; a stop sent when nothing
     // waits for one (a GUI making sure the engine is idle) gets no reply.
-    if (n == 1 && e.host.bestmove_withheld) e.host.print_withheld_bestmove(ctx);
-  } else if (cmd == "ponderhit") {
-    // The move a level found while pondering keeps its pace, counted from the go.
-    if (n == 1 && e.host.bestmove_withheld) {
-      e.host.wait_for_pace();
+    if (e.host.bestmove_withheld) {
+      // The move a level found while pondering keeps its pace, counted from the go.
+      if (cmd == "ponderhit") e.host.wait_for_pace();
       e.host.print_withheld_bestmove(ctx);
     }
   } else if (cmd == "quit") {
-    if (n == 1) e.quit = true;
-  } else if (cmd == "speed") {
-    if (n == 2 && e.speed != nullptr) {
-      e.host.begin("a count");
-      e.speed(e, ctx, depth_word(tokens[1], 0, MAX_PERFT_DEPTH).value_or(-1));
-    }
+    if (!alone) return takes_no_words(out, cmd);
+    e.quit = true;
+  } else if (cmd == "speed" && e.speed != nullptr) {
+    e.host.begin("a count");
+    e.speed(e, ctx, n == 2 ? depth_word(tokens[1], 0, MAX_PERFT_DEPTH).value_or(-1) : -1);
   } else if (cmd == "file") {
     if (n == 2) {
       run_command_file(e, ctx, tokens[1]);
     } else {
-      std::fputs(n == 1 ? "info string file needs the path of a command file\n"
-                        : "info string file takes one path, without blanks\n",
+      std::fputs(alone ? "info string file needs the path of a command file\n"
+                       : "info string file takes one path, without blanks\n",
                  out);
       std::fflush(out);
     }
+  } else if (cmd != "debug" && cmd != "register") {
+    std::fprintf(out, "info string unknown command: %.*s\n", shown_length(cmd), cmd.data());
+    std::fflush(out);
   }
 }
 
@@ -311,9 +342,12 @@ template <class B> void shutdown(Engine<B>& e) {
 }
 
 // The whole program after the board tables: start-up, the loop on standard input, shutdown.
+// A best move still withheld when the program ends (by quit or the end of its input) is
+// printed, as a search still running prints its own.
 template <class B> int run_engine(Engine<B>& e, CommandInput& standard_input, std::FILE* out) {
   startup(e, standard_input, out);
   command_loop(e, standard_input, *e.main, true);
+  if (e.host.bestmove_withheld) e.host.print_withheld_bestmove(*e.main);
   shutdown(e);
   return 0;
 }

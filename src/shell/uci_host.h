@@ -2,6 +2,7 @@
 // the move being searched, each new best line, the best move) in the program's dialect, and
 // the commands read from standard input while a search or a count runs.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "shell/options.h"
 #include "shell/pace.h"
 #include "shell/report.h"
+#include "shell/shown.h"
 
 namespace quenfel::shell {
 
@@ -84,8 +86,8 @@ template <class B> class UciHost final : public SearchHost<B> {
           return Command::QUIT;
         }
       }
-      std::fprintf(out, "info string %.*s ignored: %s is running, send stop first\n",
-                   static_cast<int>(cmd.size() > 64 ? 64 : cmd.size()), cmd.data(), running_);
+      std::fprintf(out, "info string %.*s ignored: %s is running, send stop first\n", shown_length(cmd), cmd.data(),
+                   running_);
       std::fflush(out);
     }
     return Command::NONE;
@@ -93,9 +95,8 @@ template <class B> class UciHost final : public SearchHost<B> {
 
   void search_started(SearchContext<B>& ctx) override {
     last_currmove_time_ = 0;
-    max_line_ = 0;
     line_printed_ = false;
-    silent_lines_ = 0;
+    this_count_ = last_count_ = 0;
     bestmove_withheld = false;
     stopped_ = false;
     pace_until_ = 0;
@@ -114,6 +115,13 @@ template <class B> class UciHost final : public SearchHost<B> {
   }
 
   void iteration_finished(SearchContext<B>& ctx) override {
+    if (dialect_.multipv) {
+      // The lines known now are the next iteration's last ones.
+      Line known[MAX_LINES];
+      last_count_ = known_lines(ctx, known);
+      std::copy(known, known + last_count_, last_);
+      this_count_ = 0;
+    }
     if (ctx.root_depth < FIRST_REPORTED_DEPTH) return;
     const int elapsed = elapsed_ms(ctx);
     const std::uint64_t nodes = total_nodes(ctx);
@@ -143,8 +151,8 @@ template <class B> class UciHost final : public SearchHost<B> {
   }
 
   // With MultiPV the lines are recorded in the silent iterations too, and a search that ends
-  // silent prints them at its end; a report reprints every line of its iteration so far.
-  void new_line(SearchContext<B>& ctx, int score) override {
+  // silent prints them at its end; a report reprints every line known so far (known_lines).
+  void new_best_line(SearchContext<B>& ctx, int score) override {
     const bool reported = ctx.root_depth >= FIRST_REPORTED_DEPTH;
     if (!dialect_.multipv && !reported) return;
     const int elapsed = elapsed_ms(ctx);
@@ -152,14 +160,13 @@ template <class B> class UciHost final : public SearchHost<B> {
     const int hashfull = ctx.shared->tt->hashfull();
     if (dialect_.multipv) {
       const int i = ctx.pv_index;
-      lines_[i] = {ctx.best_move, i + 1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull};
-      if (!reported) {
-        if (silent_lines_ < i + 1) silent_lines_ = i + 1;
-        return;
-      }
-      if (max_line_ < i) max_line_ = i;
+      this_[i] = {ctx.best_move, i + 1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull};
+      this_count_ = i + 1;
+      if (!reported) return;
       line_printed_ = true;
-      for (int j = 0; j <= max_line_; ++j) print_line(ctx, lines_[j]);
+      Line block[MAX_LINES];
+      const int count = known_lines(ctx, block);
+      for (int j = 0; j < count; ++j) print_line(ctx, block[j]);
     } else {
       line_printed_ = true;
       print_line(ctx, {ctx.best_move, 1, ctx.root_depth, ctx.seldepth, elapsed, nodes, score, hashfull});
@@ -176,8 +183,8 @@ template <class B> class UciHost final : public SearchHost<B> {
   void search_ended(SearchContext<B>& ctx) override {
     if (ctx.best_move == Move{}) print_no_move_score(ctx);
     if (!line_printed_ && ctx.best_move != Move{}) {
-      if (dialect_.multipv && silent_lines_ > 0) {
-        for (int j = 0; j < silent_lines_; ++j) print_line(ctx, lines_[j]);
+      if (dialect_.multipv && last_count_ > 0) {
+        for (int j = 0; j < last_count_; ++j) print_line(ctx, last_[j]);
       } else {
         const int depth = ctx.best_move_depth > 0 ? ctx.best_move_depth : 1;
         print_line(ctx, {ctx.best_move, 1, depth, ctx.seldepth, elapsed_ms(ctx), total_nodes(ctx), ctx.best_move_score,
@@ -213,8 +220,8 @@ template <class B> class UciHost final : public SearchHost<B> {
     bestmove_withheld = false;
     pace_until_ = 0;
     if (ctx.best_move != Move{}) {
-      const bool playable = ctx.pos.sideToMove == WHITE ? move_generated<WHITE>(ctx.pos, ctx.best_move)
-                                                        : move_generated<BLACK>(ctx.pos, ctx.best_move);
+      const bool playable =
+          with_colour(ctx.pos.sideToMove, [&]<int Us> { return move_generated<Us>(ctx.pos, ctx.best_move); });
       if (!playable) ctx.best_move = Move{};
     }
     print_bestmove(out, ctx, options_.chess960);
@@ -223,7 +230,7 @@ template <class B> class UciHost final : public SearchHost<B> {
  private:
   // The root has no legal move: mated when in check, stalemated otherwise.
   void print_no_move_score(SearchContext<B>& ctx) {
-    const bool mated = ctx.pos.sideToMove == WHITE ? in_check<WHITE>(ctx.pos) : in_check<BLACK>(ctx.pos);
+    const bool mated = with_colour(ctx.pos.sideToMove, [&]<int Us> { return in_check<Us>(ctx.pos); });
     const char* wdl = !options_.show_wdl ? "" : mated ? " wdl 0 0 1000" : " wdl 0 1000 0";
     std::fprintf(out, "info depth 0 score %s%s\n", mated ? "mate 0" : "cp 0", wdl);
     std::fflush(out);
@@ -239,6 +246,23 @@ template <class B> class UciHost final : public SearchHost<B> {
     int score;
     int hashfull;
   };
+
+  // The lines known so far, each with a different first move, as many as the search has
+  // (MultiPV, or fewer root moves): this iteration's lines so far, then the last iteration's
+  // whose first moves are not among them, in their order and as they were found. Numbered
+  // from 1 in that order. Returns how many.
+  int known_lines(const SearchContext<B>& ctx, Line* block) const {
+    const int wanted = std::clamp(ctx.limits.multipv_count, 1, MAX_LINES);
+    int count = 0;
+    for (int j = 0; j < this_count_ && count < wanted; ++j) block[count++] = this_[j];
+    for (int j = 0; j < last_count_ && count < wanted; ++j) {
+      bool shown = false;
+      for (int k = 0; k < this_count_; ++k) shown |= this_[k].move == last_[j].move;
+      if (!shown) block[count++] = last_[j];
+    }
+    for (int j = 0; j < count; ++j) block[j].multipv = j + 1;
+    return count;
+  }
 
   void print_line(SearchContext<B>& ctx, const Line& l) {
     Move pv[MAX_PV];
@@ -257,10 +281,13 @@ template <class B> class UciHost final : public SearchHost<B> {
   bool stopped_ = false;   // this search has read stop or quit
   std::int64_t pace_until_ = 0;  // now_ms() at which the best move may be given; 0: at once
   int last_currmove_time_ = 0;
-  int max_line_ = 0;
   bool line_printed_ = false;
-  int silent_lines_ = 0;  // MultiPV lines recorded in the silent iterations of this search
-  Line lines_[MAX_LINES]{};
+  // MultiPV: the lines of the iteration that runs (by line number) and those known when the
+  // last one ended, silent iterations included.
+  Line this_[MAX_LINES]{};
+  int this_count_ = 0;
+  Line last_[MAX_LINES]{};
+  int last_count_ = 0;
 };
 
 }  // namespace quenfel::shell

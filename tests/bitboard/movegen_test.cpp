@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "bitboard/eval/evaluate.h"
 #include "bitboard/support.h"
 #include "shell/move_text.h"
 
@@ -127,8 +128,9 @@ TEST(BitboardMovegen, AttacksAndPassedPawns) {
   EXPECT_EQ(pawn_passed<WHITE>(p, square("d6")), 1);  // c5 is behind
   EXPECT_EQ(pawn_passed<BLACK>(p, square("g3")), 1);
   EXPECT_EQ(pawn_passed<BLACK>(p, square("f3")), 0);
-  EXPECT_EQ(pawn_move_passed<WHITE>(p, make_move_word(square("e2"), square("e4"), PAWN)), 1);
-  EXPECT_EQ(pawn_move_passed<WHITE>(p, make_move_word(E1, square("b4"), KING)), 0);
+  // The move form the search extends: a pawn move to a passed-pawn square, no other move.
+  EXPECT_TRUE(passer_push<WHITE>(p, make_move_word(square("e2"), square("e4"), PAWN)));
+  EXPECT_FALSE(passer_push<WHITE>(p, make_move_word(E1, square("b4"), KING)));
   const int list[3] = {4, 9, 7};
   EXPECT_EQ(list_contains(3, 7, list), 1);
   EXPECT_EQ(list_contains(2, 7, list), 0);
@@ -163,7 +165,7 @@ TEST(BitboardMovegen, GivesCheckCases) {
     const Position before = pos;
     const Move m = quenfel::text_to_move(pos, c.move);
     ASSERT_NE(m, NO_MOVE) << c.fen << " " << c.move;
-    const int got = pos.sideToMove == WHITE ? gives_check<WHITE>(pos, m) : gives_check<BLACK>(pos, m);
+    const int got = with_colour(pos.sideToMove, [&]<int Us> { return gives_check<Us>(pos, m); });
     EXPECT_EQ(got, c.check) << c.fen << " " << c.move;
     EXPECT_EQ(pos.key, before.key);
     EXPECT_EQ(pos.white.all | pos.black.all, before.white.all | before.black.all);
@@ -197,7 +199,7 @@ TEST(BitboardMovegen, EvasionCases) {
   for (const Case& c : cases) {
     Position pos = position_from(c.fen);
     Move m[MAX_MOVES];
-    const int n = pos.sideToMove == WHITE ? gen_evasions<WHITE>(pos, m) : gen_evasions<BLACK>(pos, m);
+    const int n = with_colour(pos.sideToMove, [&]<int Us> { return gen_evasions<Us>(pos, m); });
     EXPECT_EQ(list_text(m, n), c.expected) << c.fen;
   }
 }
@@ -239,7 +241,7 @@ TEST(BitboardMovegen, QuietCheckCases) {
 //   piece, so such moves are left to the ordinary quiet moves.
 std::string board_text(const Position& pos);
 template <int Us> void check_position(Position& pos, int& in_check_count, int& quiet_check_count) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   Move all[MAX_MOVES], caps[MAX_MOVES], quiets[MAX_MOVES], legal[MAX_MOVES], ev[MAX_MOVES], chk[MAX_MOVES];
   const int na = gen_all<Us>(pos, all);
   const int nc = gen_captures<Us>(pos, caps);

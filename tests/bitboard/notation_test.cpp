@@ -88,9 +88,9 @@ TEST(BitboardNotation, FenPlacementMustHoldEightRanksOfEight) {
 TEST(BitboardNotation, TextToMove) {
   Position pos = position_from("1k6/4P3/8/8/8/8/8/R3K2R w KQ - 0 1");
   EXPECT_EQ(quenfel::text_to_move(pos, "e7e8"), NO_MOVE);
-  EXPECT_EQ(quenfel::text_to_move(pos, "e7e8Q"), NO_MOVE);
   const Move q = quenfel::text_to_move(pos, "e7e8q");
   EXPECT_EQ(promotion_type(q), QUEEN);
+  EXPECT_EQ(quenfel::text_to_move(pos, "e7e8Q"), q);
   EXPECT_EQ(promotion_type(quenfel::text_to_move(pos, "e7e8n")), KNIGHT);
   EXPECT_EQ(quenfel::text_to_move(pos, "e1g1"), WHITE_CASTLE_SHORT);
   EXPECT_EQ(quenfel::text_to_move(pos, "e1c1"), WHITE_CASTLE_LONG);
@@ -109,7 +109,7 @@ TEST(BitboardNotation, MoveTextsMatchOnlyTheirOwnMove) {
     const Move m = quenfel::text_to_move(pos, c.text);
     EXPECT_EQ(m != NO_MOVE, c.matches) << c.fen << " '" << c.text << "'";
     if (m != NO_MOVE) {
-      EXPECT_EQ(move_text(m), c.text);
+      EXPECT_EQ(move_text(m), c.written != nullptr ? c.written : c.text);
     }
   }
 }

@@ -19,7 +19,7 @@ TEST(BitboardPerft, ReferenceCounts) {
 // The search's way of walking the tree: evasions in check, otherwise captures and quiet
 // moves filtered by the picker's legality test.
 template <int Us> std::uint64_t split_perft(Position& pos, int depth) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   Move moves[MAX_MOVES];
   const bool checked = in_check<Us>(pos);
   int n;
@@ -44,7 +44,7 @@ TEST(BitboardPerft, EvasionsAndLegalityTestGiveTheSameCounts) {
   for (const PerftCase& c : perft_cases()) {
     if (c.nodes > 3000000) continue;
     Position pos = position_from(c.fen);
-    const std::uint64_t n = pos.sideToMove == WHITE ? split_perft<WHITE>(pos, c.depth) : split_perft<BLACK>(pos, c.depth);
+    const std::uint64_t n = with_colour(pos.sideToMove, [&]<int Us> { return split_perft<Us>(pos, c.depth); });
     EXPECT_EQ(n, c.nodes) << c.name << " depth " << c.depth;
   }
 }

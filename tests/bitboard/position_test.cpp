@@ -189,7 +189,7 @@ TEST(BitboardPosition, MakeUnmakeAndRebuildOverRandomGames) {
     recompute_position(saved_rebuilt);
     const Key drift = saved.key ^ saved_rebuilt.key;  // en-passant keys added since the FEN
     Move moves[MAX_MOVES];
-    const int n = pos.sideToMove == WHITE ? gen_all<WHITE>(pos, moves) : gen_all<BLACK>(pos, moves);
+    const int n = with_colour(pos.sideToMove, [&]<int Us> { return gen_all<Us>(pos, moves); });
     for (int i = 0; i < n; ++i) {
       UndoRecord undo;
       make(pos, undo, moves[i]);
@@ -262,7 +262,7 @@ TEST(BitboardPosition, MoveZeroPassesTheTurn) {
       Position& p = start;
       UndoRecord u;
       make(p, u, NO_MOVE);
-      EXPECT_EQ(p.sideToMove, before.sideToMove ^ 24) << fen;
+      EXPECT_EQ(p.sideToMove, opposite(before.sideToMove)) << fen;
       EXPECT_EQ(p.ply, before.ply + 1);
       EXPECT_EQ(p.keyHistory[before.ply], full_key(before));
       EXPECT_EQ(p.rule50, 8);

@@ -27,7 +27,7 @@ inline Position position_from(const std::string& fen) {
 inline int square(const char* name) { return make_square(name[0] - 'a', name[1] - '1'); }
 
 template <int Us> std::uint64_t perft(Position& pos, int depth) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   Move moves[MAX_MOVES];
   const int n = gen_all<Us>(pos, moves);
   std::uint64_t total = 0;
@@ -40,7 +40,7 @@ template <int Us> std::uint64_t perft(Position& pos, int depth) {
   return total;
 }
 inline std::uint64_t perft(Position& pos, int depth) {
-  return pos.sideToMove == WHITE ? perft<WHITE>(pos, depth) : perft<BLACK>(pos, depth);
+  return with_colour(pos.sideToMove, [&]<int Us> { return perft<Us>(pos, depth); });
 }
 
 // The leaf counts of the standard test positions.
@@ -102,7 +102,7 @@ class TestRandom {
 
 template <int Us> inline int legal(Position& pos, Move* list) { return legal_moves<Us>(pos, list); }
 inline int legal(Position& pos, Move* list) {
-  return pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, list) : legal_moves<BLACK>(pos, list);
+  return with_colour(pos.sideToMove, [&]<int Us> { return legal_moves<Us>(pos, list); });
 }
 inline void make(Position& pos, UndoRecord& undo, Move m) {
   if (pos.sideToMove == WHITE) make_move<WHITE>(pos, undo, m);

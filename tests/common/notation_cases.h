@@ -57,11 +57,12 @@ inline constexpr FenFieldCase FEN_FIELD_CASES[] = {
 };
 
 // Move texts against the legal moves of a position (the four FEN fields): a text matches
-// the move whose own text it is, nothing else.
+// the move whose own text it is, nothing else; a promotion letter may be in upper case.
 struct MoveTextCase {
   const char* fen;
   const char* text;
   bool matches;
+  const char* written = nullptr;  // the move's own text, where it is not text
 };
 
 inline constexpr const char* PROMOTING = "1k6/4P3/8/8/8/8/8/R3K2R w KQ -";
@@ -69,13 +70,16 @@ inline constexpr const char* START_NO_CLOCKS = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPP
 
 inline constexpr MoveTextCase MOVE_TEXT_CASES[] = {
     {PROMOTING, "e7e8q", true},   {PROMOTING, "e7e8n", true},   {PROMOTING, "e7e8r", true},
-    {PROMOTING, "e7e8b", true},   {PROMOTING, "e7e8", false},   {PROMOTING, "e7e8Q", false},
+    {PROMOTING, "e7e8b", true},   {PROMOTING, "e7e8", false},   {PROMOTING, "e7e8Q", true, "e7e8q"},
+    {PROMOTING, "e7e8N", true, "e7e8n"},  {PROMOTING, "e7e8K", false}, {PROMOTING, "E7e8q", false},
     {PROMOTING, "e7e8k", false},  {PROMOTING, "e7e8p", false},  {PROMOTING, "e7e8qq", false},
     {PROMOTING, "e1g1", true},    {PROMOTING, "e1c1", true},    {PROMOTING, "e1g1q", false},
-    {PROMOTING, "a1a8", true},    {PROMOTING, "a1a8q", false},  {PROMOTING, "e1e3", false},
+    {PROMOTING, "a1a8", true},    {PROMOTING, "a1a8q", false},  {PROMOTING, "a1a8Q", false},
+    {PROMOTING, "e1e3", false},
     {PROMOTING, "e1", false},     {PROMOTING, "", false},
     {START_NO_CLOCKS, "e2e4", true},   {START_NO_CLOCKS, "e2e4q", false}, {START_NO_CLOCKS, "e2e4x", false},
     {START_NO_CLOCKS, "g1f3n", false}, {START_NO_CLOCKS, "E2E4", false},  {START_NO_CLOCKS, "e2e4 ", false},
+    {START_NO_CLOCKS, "e2e4Q", false},
 };
 
 }  // namespace quenfel::testing

@@ -31,8 +31,7 @@ inline bool set_fen(mailbox::Position& pos, const std::string& fen) {
 // The legal move of the side to move with this coordinate text, NO_MOVE when none.
 inline mailbox::Move find_move(mailbox::Position& pos, const char* text) {
   mailbox::Move list[MAX_MOVES];
-  const int n = pos.sideToMove == WHITE ? mailbox::legal_moves<WHITE>(pos, list)
-                                        : mailbox::legal_moves<BLACK>(pos, list);
+  const int n = with_colour(pos.sideToMove, [&]<int Us> { return mailbox::legal_moves<Us>(pos, list); });
   for (int i = 0; i < n; ++i) {
     char buf[8];
     mailbox::move_to_text(buf, list[i]);
@@ -102,8 +101,7 @@ class RandomGames {
         visit(*pos, step);
         if (step.ply >= max_plies_ || pos->rule50 >= 100 || pos->ply >= MAX_HISTORY - 8) break;
         mailbox::Move list[MAX_MOVES];
-        const int n = pos->sideToMove == WHITE ? mailbox::legal_moves<WHITE>(*pos, list)
-                                               : mailbox::legal_moves<BLACK>(*pos, list);
+        const int n = with_colour(pos->sideToMove, [&]<int Us> { return mailbox::legal_moves<Us>(*pos, list); });
         if (n == 0) break;
         // Prefer captures half of the time, so that games reach endgames and promotions,
         // and pawn double steps one time in eight, so that en passant comes up.

@@ -3,7 +3,10 @@
 // it here (wine for the Windows programs, qemu-aarch64 for the aarch64 ones): the exact uci
 // answer (through a socket pair as Node gives it and through a plain pipe), the bench
 // signature of both boards, perft counts on both boards, isready during go infinite, stop
-// and quit during a four-thread search, a line too long, and the end of input.
+// and quit during a four-thread search, a line too long, the end of input, a standard input
+// closed at the start, and a table of inputs as scripts write them (line ends, the
+// byte-order mark, unknown commands and options, clock words, repeated limits, upper-case
+// promotion letters, Chess960 castling letters, a withheld best move at the end).
 //
 //   node check.mjs --run "wine" --dir build-windows --suffix .exe --signature bench/signature.txt
 //
@@ -290,6 +293,69 @@ async function duringSearch(name) {
   }
 }
 
+// ------------------------------------------------------------------------------------------
+// Input as scripts write it: each case's bytes go in at once and the input ends; the lines the
+// program prints of these kinds must be the case's, in order (a RegExp matches a line).
+
+const KEPT = /^(info string|readyok|uciok|bestmove|Nodes searched)/;
+const BOM = '\xEF\xBB\xBF';
+const ANY_BESTMOVE = /^bestmove [a-h][1-8][a-h][1-8]/;
+const INPUT_CASES = [
+  ['a lone CR and CR LF end lines, a byte-order mark before the first is passed over',
+   BOM + 'uci\risready\r\nisready\r', ['uciok', 'readyok', 'readyok']],
+  ['a byte-order mark after the start is part of the line', 'isready\n' + BOM + 'isready\n',
+   ['readyok', 'info string unknown command: ' + BOM + 'isready']],
+  ['unknown commands and options are named',
+   'hello world\nsetoption name Foo value 1\nsetoption name Hash value 1000\nposition startpos e2e4\nisready\n',
+   ['info string unknown command: hello', 'info string no option named Foo',
+    'info string Hash takes 16 to 512, not 1000: it is set to 512',
+    'info string position ignored: the word moves must come before e2e4', 'readyok']],
+  ['an upper-case promotion letter is read',
+   'position fen 8/P7/8/8/8/8/8/k3K3 w - - 0 1 moves a7a8Q\ngo perft 1\n', ['Nodes searched: 2']],
+  ['a clock that is no whole number is an empty clock', 'go wtime 3e5 btime 3e5\n',
+   ['info string go: wtime 3e5 is not a whole number, it counts as an empty clock',
+    'info string go: btime 3e5 is not a whole number, it counts as an empty clock', ANY_BESTMOVE]],
+  ['a limit given twice counts with its last value', 'go movetime 600000 movetime 1\n',
+   ['info string go: movetime given twice, the last value (1) counts', ANY_BESTMOVE]],
+  ['a withheld best move is printed at quit', 'go ponder depth 2\nisready\nquit\n', ['readyok', ANY_BESTMOVE]],
+  ['a withheld best move is printed at the end of input', 'go infinite depth 2\n', [ANY_BESTMOVE]],
+  ['Chess960: the right of a king in the corner is kept, a contradicted one named as written',
+   'setoption name UCI_Chess960 value true\nposition fen 4k3/8/8/8/8/8/8/KR6 w B - 0 1\ngo perft 1\n' +
+   'position fen 4k3/8/8/8/8/8/8/KR6 w H - 0 1\n',
+   ['Nodes searched: 16', 'info string fen corrected: castling right H dropped: king or rook not on its home square']],
+];
+
+function runWithInput(name, bytes, timeoutMs) {
+  const [cmd, ...args] = command(name);
+  return new Promise(resolve => {
+    const p = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'pipe'] });
+    let out = '', err = '';
+    const timer = setTimeout(() => p.kill('SIGKILL'), timeoutMs);
+    p.on('error', e => { clearTimeout(timer); resolve({ code: null, out, err: `cannot start: ${e.message}` }); });
+    p.stdout.on('data', d => { out += d.toString('latin1'); });
+    p.stderr.on('data', d => { err += d; });
+    p.on('close', code => { clearTimeout(timer); resolve({ code, out, err }); });
+    p.stdin.on('error', () => {});
+    p.stdin.end(Buffer.from(bytes, 'latin1'));
+  });
+}
+
+async function inputCases(name) {
+  const results = await Promise.all(INPUT_CASES.map(([, bytes]) => runWithInput(name, bytes, 60000)));
+  INPUT_CASES.forEach(([what, , expected], i) => {
+    const r = results[i];
+    const kept = r.out.split('\n').filter(l => KEPT.test(l));
+    const ok = r.code === 0 && r.err === '' && kept.length === expected.length &&
+               expected.every((e, k) => (e instanceof RegExp ? e.test(kept[k]) : e === kept[k]));
+    check(`${name}: ${what}`, ok, `status ${r.code}, lines ${JSON.stringify(kept)}, stderr ${JSON.stringify(r.err.slice(0, 200))}`);
+  });
+  // Standard input closed at the start: the end of the input, status 0, nothing printed.
+  const shell = `${command(name).join(' ')} <&-; echo "status $?"`;
+  const r = spawnSync('sh', ['-c', shell], { encoding: 'latin1', timeout: 60000 });
+  check(`${name}: a standard input closed at the start ends it with status 0`, r.stdout === 'status 0\n' && r.stderr === '',
+        `out ${JSON.stringify(r.stdout)}, stderr ${JSON.stringify(r.stderr)}`);
+}
+
 // A table the memory cannot hold, with the old one beside it: refused, the old one kept.
 async function refusedTable(name) {
   const e = new Engine(name, opt['small-memory-run']);
@@ -314,6 +380,7 @@ const started = Date.now();
 for (const name of ['quenfel32', 'quenfel64']) {
   await uciAnswer(name);
   await duringSearch(name);
+  await inputCases(name);
   if (opt['small-memory-run']) await refusedTable(name);
 }
 await benchSignatures();

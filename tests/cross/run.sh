@@ -20,6 +20,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+. tools/wine_prefix.sh
 native=build
 targets=()
 while [ $# -gt 0 ]; do
@@ -105,18 +106,11 @@ stage_windows() {
     if [ -n "$dll" ]; then echo "FAIL $program.exe needs $dll"; status=1; else echo "ok   $program.exe needs no DLL beyond the system's"; fi
   done
   ls -l build-windows/*.exe | awk '{print "     " $NF ": " $5 " bytes"}'
-  export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  unset DISPLAY WAYLAND_DISPLAY
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    local t=$SECONDS
-    # Made before any engine runs, so that wine's notes about it go to a log, not to an engine's stderr.
-    if ! wineboot --init > "$root/build-windows/wineboot.log" 2>&1 || ! wineserver -w; then
-      cat "$root/build-windows/wineboot.log"
-      echo "FAIL making the Wine prefix $WINEPREFIX"
-      return 1
-    fi
-    echo "     Wine prefix made in $((SECONDS - t)) s"
-  fi
+  # Made before any engine runs, so that wine's notes about it go to a log, not to an engine's stderr.
+  local t=$SECONDS
+  wine_prefix "$root/build-windows/wineprefix" "$root/build-windows/wineboot.log" ||
+    { echo "FAIL making the Wine prefix $WINEPREFIX"; return 1; }
+  (( SECONDS - t < 2 )) || echo "     Wine prefix ready in $((SECONDS - t)) s"
   # One server for every program of the stage, ended with it (and a minute after its last
   # program should the stage itself be killed).
   wineserver -p60

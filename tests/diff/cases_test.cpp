@@ -34,9 +34,8 @@ TEST(DiffCases, PawnCaptureWordsByTheirSpecialBit) {
     auto b = std::make_unique<bb::Position>();
     ASSERT_TRUE(read(*m, c.fen) && read(*b, c.fen));
     const mb::Move word = mb::make_move_word(sq(c.from), sq(c.to), PAWN, c.captured, 0, c.en_passant);
-    const int mv = m->sideToMove == WHITE ? mb::move_valid<WHITE>(*m, word) : mb::move_valid<BLACK>(*m, word);
-    const int bv = b->sideToMove == WHITE ? bb::move_valid<WHITE>(*b, to_bitboard(word))
-                                          : bb::move_valid<BLACK>(*b, to_bitboard(word));
+    const int mv = with_colour(m->sideToMove, [&]<int Us> { return mb::move_valid<Us>(*m, word); });
+    const int bv = with_colour(b->sideToMove, [&]<int Us> { return bb::move_valid<Us>(*b, to_bitboard(word)); });
     EXPECT_EQ(mv != 0, c.valid) << c.fen << " " << c.from << c.to << (c.en_passant ? " en passant" : "");
     EXPECT_EQ(bv != 0, c.valid) << c.fen << " " << c.from << c.to << (c.en_passant ? " en passant" : "");
   }

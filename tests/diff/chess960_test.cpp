@@ -106,7 +106,7 @@ TEST(Chess960, CastlingFieldForms) {
 // The castling moves of the side to move in the legal list, as Chess960 text, sorted.
 template <class B> std::string castlings(typename B::Position& pos) {
   typename B::Move list[MAX_MOVES];
-  const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, list) : legal_moves<BLACK>(pos, list);
+  const int n = with_colour(pos.sideToMove, [&]<int Us> { return legal_moves<Us>(pos, list); });
   std::vector<std::string> texts;
   for (int i = 0; i < n; ++i) {
     if (moving_type(list[i]) != KING || !is_special(list[i])) continue;

@@ -103,10 +103,10 @@ using testing::fen_of;
 
 // Colour-dispatching wrappers.
 inline int legal(mb::Position& pos, mb::Move* list) {
-  return pos.sideToMove == WHITE ? mb::legal_moves<WHITE>(pos, list) : mb::legal_moves<BLACK>(pos, list);
+  return with_colour(pos.sideToMove, [&]<int Us> { return mb::legal_moves<Us>(pos, list); });
 }
 inline int legal(bb::Position& pos, bb::Move* list) {
-  return pos.sideToMove == WHITE ? bb::legal_moves<WHITE>(pos, list) : bb::legal_moves<BLACK>(pos, list);
+  return with_colour(pos.sideToMove, [&]<int Us> { return bb::legal_moves<Us>(pos, list); });
 }
 inline void play(mb::Position& pos, mb::Move m) {
   mb::UndoRecord undo;

@@ -266,7 +266,7 @@ TEST(Position, MoveZeroPassesTheTurn) {
     ASSERT_TRUE(fen(pos, c.placement, c.side, c.castling, c.ep)) << c.placement;
     UndoRecord u0;  // one real move first, so that the history has an entry to keep
     Move moves[MAX_MOVES];
-    const int n = pos.sideToMove == WHITE ? legal_moves<WHITE>(pos, moves) : legal_moves<BLACK>(pos, moves);
+    const int n = with_colour(pos.sideToMove, [&]<int Us> { return legal_moves<Us>(pos, moves); });
     ASSERT_GT(n, 0);
     Position played = pos;
     const bool white = played.sideToMove == WHITE;
@@ -385,7 +385,7 @@ TEST(Notation, MoveTextsMatchOnlyTheirOwnMove) {
     char own[8];
     move_to_text(own, m);
     if (m != NO_MOVE) {
-      EXPECT_STREQ(own, c.text);
+      EXPECT_STREQ(own, c.written != nullptr ? c.written : c.text);
     }
   }
 }

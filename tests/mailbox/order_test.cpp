@@ -33,7 +33,7 @@ template <int Us> int generate(Gen g, Position& pos, Move* list) {
 
 std::vector<Move> moves_of(Gen g, Position& pos) {
   Move list[MAX_MOVES];
-  const int n = pos.sideToMove == WHITE ? generate<WHITE>(g, pos, list) : generate<BLACK>(g, pos, list);
+  const int n = with_colour(pos.sideToMove, [&]<int Us> { return generate<Us>(g, pos, list); });
   return std::vector<Move>(list, list + n);
 }
 

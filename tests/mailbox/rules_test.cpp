@@ -60,7 +60,7 @@ TEST_F(Rules, AttackTest) {
   };
   for (const Case& c : cases) {
     Position& pos = load(c.fen);
-    const int got = c.by == WHITE ? attacked_by<WHITE>(pos, sq(c.square)) : attacked_by<BLACK>(pos, sq(c.square));
+    const int got = with_colour(c.by, [&]<int Us> { return attacked_by<Us>(pos, sq(c.square)); });
     EXPECT_EQ(got, c.expected) << c.fen << " " << c.square;
   }
 }
@@ -98,7 +98,7 @@ TEST_F(Rules, GivesCheck) {
     Position& pos = load(c.fen);
     const Move m = find_move(pos, c.move);
     ASSERT_NE(m, NO_MOVE) << c.fen << " " << c.move;
-    const int got = pos.sideToMove == WHITE ? gives_check<WHITE>(pos, m) : gives_check<BLACK>(pos, m);
+    const int got = with_colour(pos.sideToMove, [&]<int Us> { return gives_check<Us>(pos, m); });
     EXPECT_EQ(got, c.expected) << c.fen << " " << c.move;
   }
 }
@@ -124,7 +124,7 @@ TEST_F(Rules, PassedPawns) {
   for (const Case& c : cases) {
     Position& pos = load(c.fen);
     const int s = sq(c.square);
-    EXPECT_EQ(c.colour == WHITE ? pawn_passed<WHITE>(pos, s) : pawn_passed<BLACK>(pos, s), c.expected)
+    EXPECT_EQ(with_colour(c.colour, [&]<int Us> { return pawn_passed<Us>(pos, s); }), c.expected)
         << c.fen << " " << c.square;
     // A move word to that square reads the same.
     const int via_word = c.colour == WHITE ? pawn_passed<WHITE>(pos, static_cast<int>(raw(make_move_word(A2, s, PAWN))))
@@ -291,7 +291,7 @@ TEST_F(Rules, ImpossibleRightsAreDropped) {
     for (int i = 0; i < c.dropped && i < 5; ++i) EXPECT_NE(notes[i], nullptr);
     EXPECT_EQ(pos.epSquare, c.ep_after) << c.fen;
     Move list[MAX_MOVES];
-    const int n = pos.sideToMove == WHITE ? gen_quiets<WHITE>(pos, list) : gen_quiets<BLACK>(pos, list);
+    const int n = with_colour(pos.sideToMove, [&]<int Us> { return gen_quiets<Us>(pos, list); });
     std::string castles;
     for (int i = 0; i < n; ++i) {
       if (moving_type(list[i]) != KING || !is_special(list[i])) continue;

@@ -7,7 +7,9 @@
 # with the last line "N nodes M nps", exit status 0 and nothing on standard error, alone and
 # (g++) four processes at once. Also: PROGRAM= and the build without EXE give the same
 # programs, the OpenBench engine files fit the programs' options, `make pgo` builds one that
-# counts the same, and `make clean` leaves the copy as it was. The last line: "make: N checks, N failed".
+# counts the same, and `make clean` leaves the copy as it was; an EXE that is no plain file
+# name, or names a file the Makefile did not make, is refused with one line and writes
+# nothing. The last line: "make: N checks, N failed".
 #
 #   tests/make/check.sh [g++] [clang++] [mingw] [pgo]     (default: all)
 #
@@ -16,6 +18,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
+. tools/wine_prefix.sh
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(g++ clang++ mingw pgo)
 jobs=$(nproc)
@@ -101,6 +104,36 @@ clean_check() {
   fi
 }
 
+# Names make refuses before it writes anything: the one line of the refusal, and the copy as
+# it was (argument: the listing of the copy before). Run after a build, so that the
+# Makefile's own programs and its list of what it made stand there, where a wildcard that
+# reached them would show.
+refused_names() {
+  local name reason out now
+  while IFS='|' read -r name reason; do
+    if out=$(cd "$copy" && make EXE="$name" 2>&1); then
+      fail "make EXE=$name was not refused"
+      continue
+    fi
+    now=$(cd "$copy" && find . | sort)
+    if [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ $out == *"$reason"* ]] && [ "$now" = "$1" ]; then
+      pass "make ${out#*\*\*\* }"
+    else
+      fail "make EXE=$name: '$out'$([ "$now" = "$1" ] || echo ", and the copy changed")"
+    fi
+  done << 'NAMES'
+*|not *
+weird name|without blanks
+it's|not '
+../quenfel64|not /
+"q"|not ""
+-rf|not starting with -
+..|not starting with -
+Makefile|Makefile is there and this Makefile did not make it
+src|src is there and this Makefile did not make it
+NAMES
+}
+
 # Both programs with a compiler of this machine, as OpenBench builds them, then their benches.
 native() {
   local cxx=$1 program name benches=()
@@ -135,6 +168,8 @@ if selected g++; then
   else
     fail "make without EXE: quenfel32 and quenfel64 missing or not the programs built before"
   fi
+  refused_names "$(cd "$copy" && find . | sort)"
+  if run_make -j"$jobs" EXE=quenfel64-1A2B3C4D; then pass "make EXE=quenfel64-1A2B3C4D again, over the program it made"; else fail "make EXE=quenfel64-1A2B3C4D again"; fi
   # The OpenBench engine files fit the programs they name.
   for program in quenfel64 quenfel32; do
     if out=$(cd "$copy" && node tests/make/openbench.mjs "openbench/$program.json" "./$program-1A2B3C4D" 2>&1); then
@@ -166,12 +201,7 @@ if selected mingw; then
   if ! [ -x "$(command -v $mingw)" ] || ! [ -x "$(command -v wine)" ]; then
     fail "$mingw or wine not found (Debian: g++-mingw-w64-x86-64-posix wine wine64)"
   else
-    export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    unset DISPLAY WAYLAND_DISPLAY
-    mkdir -p "$root/build-windows"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      wineboot --init > "$work/wineboot.log" 2>&1 && wineserver -w || { cat "$work/wineboot.log"; fail "making the Wine prefix"; }
-    fi
+    wine_prefix "$root/build-windows/wineprefix" "$work/wineboot.log" || fail "making the Wine prefix"
     wineserver -p60
     trap 'wineserver -k 2> /dev/null' EXIT
     benches=()

@@ -177,15 +177,15 @@ TEST_P(Robust, BadFens) {
     batch.push_back(answered("go depth 1"));
     answers.push_back(c.held.fen == nullptr ? after_base : uci_test::legal_move_texts(c.held.fen, c.held.moves));
   }
-  // Position commands that are no position at all; "position startpos fen" is the start
-  // position.
+  // Position commands that are no position at all, "position startpos fen" among them: the
+  // position stays.
   batch.push_back(line(base));
   for (const char* l : {"position fen", "position fen 8/8/8/8/8/8/8/K6k", "position fen 8/8/8/8/8/8/8/K6k w",
                         "position fen 8/8/8/8/8/8/8/K6k w -", "go depth 1", "position startpos fen",
                         "position moves e2e4", "position Startpos", "position fen  moves", "go depth 1"})
     batch.push_back(std::string(l) == "go depth 1" ? answered(l) : line(l));
   answers.push_back(after_base);
-  answers.push_back(uci_test::legal_move_texts("startpos"));
+  answers.push_back(after_base);
   ASSERT_TRUE(run(batch, "bad FENs", answers));
   // The same FENs, mutated.
   for (int b = 0; b < 3; ++b) {

@@ -64,7 +64,7 @@ template <class B> struct BoardRig {
     limits.wait_for_stop = wait_for_stop;
     limits.depth_limited = depth_limit > 0;
     limits.depth_limit = depth_limit;
-    limits.lines = options.multipv_count;
+    limits.multipv_count = options.multipv_count;
     start_search(*ctx, limits);
   }
   // The best move line of the last search, as a stop would print it.

@@ -17,7 +17,7 @@ std::vector<std::string> pick_all(SearchContext<Board>& ctx, Move hash, int ply,
   std::vector<std::string> out;
   int ratio = 0;
   for (;;) {
-    const Move m = ctx.pos.sideToMove == WHITE ? pick_next<WHITE>(ctx, mp, ratio) : pick_next<BLACK>(ctx, mp, ratio);
+    const Move m = with_colour(ctx.pos.sideToMove, [&]<int Us> { return pick_next<Us>(ctx, mp, ratio); });
     if (m == Move{}) break;
     out.push_back(text(m));
     if (ratios) ratios->push_back(ratio);
@@ -27,7 +27,7 @@ std::vector<std::string> pick_all(SearchContext<Board>& ctx, Move hash, int ply,
 
 std::set<std::string> legal_texts(Position& pos) {
   Move list[MAX_MOVES];
-  const int n = pos.sideToMove == WHITE ? mailbox::legal_moves<WHITE>(pos, list) : mailbox::legal_moves<BLACK>(pos, list);
+  const int n = with_colour(pos.sideToMove, [&]<int Us> { return mailbox::legal_moves<Us>(pos, list); });
   std::set<std::string> s;
   for (int i = 0; i < n; ++i) s.insert(text(list[i]));
   return s;

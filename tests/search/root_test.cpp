@@ -170,18 +170,27 @@ TEST(Root, MultiPvReportsDistinctLines) {
   SearchRig rig;
   rig.options.multipv_count = 3;
   rig.go(6);
-  int last_report_lines = 0, max_index = 0;
+  // Every report holds all three lines, each with a move of its own: depth 6's so far, then
+  // depth 5's.
+  int report_lines = 0, reports = 0;
+  std::set<std::string> firsts;
   for (const std::string& l : lines_of(rig.output())) {
     int index = 0, depth = 0;
     std::string first;
     if (!pv_line(l, index, depth, first)) continue;
-    EXPECT_EQ(depth, 6);
-    if (index == 1) last_report_lines = 0;
-    ++last_report_lines;
-    if (index > max_index) max_index = index;
+    EXPECT_TRUE(depth == 6 || depth == 5) << l;
+    if (index == 1) {
+      if (reports++ > 0) {
+        EXPECT_EQ(report_lines, 3);
+      }
+      report_lines = 0;
+      firsts.clear();
+    }
+    EXPECT_EQ(index, ++report_lines) << l;
+    EXPECT_TRUE(firsts.insert(first).second) << "a first move twice in one report: " << l;
   }
-  EXPECT_EQ(max_index, 3);
-  EXPECT_EQ(last_report_lines, 3) << "the last report reprints all three lines";
+  EXPECT_GE(reports, 3);
+  EXPECT_EQ(report_lines, 3) << "the last report reprints all three lines";
   std::set<std::string> reported;
   for (int i = 0; i < 3; ++i) reported.insert(text(rig.ctx->line_moves[i]));
   EXPECT_EQ(reported.size(), 3u);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/boards.h"
+#include "common/uci_answer.h"
 #include "mailbox/board.h"
 #include "shell/linereader.h"
 #include "shell/uci.h"
@@ -58,51 +59,31 @@ TEST(Engine, WithoutMultiPvOnlyHashAndThreadsAreOptions) {
       "setoption name Hash value 5000\n"
       "setoption name Threads value 3\n"
       "uci\n");
-  const std::string banner_head = "id name quenfel64\nid author Kestamund\n";
-  EXPECT_EQ(text, banner_head +
-                      "option name Hash type spin default 16 min 16 max 512\n"
-                      "option name Threads type spin default 1 min 1 max 4\n"
-                      "option name Ponder type check default true\n"
-                      "option name UCI_Chess960 type check default false\n"
-                      "option name Move Overhead type spin default 0 min 0 max 5000\n"
-                      "option name Clear Hash type button\n"
-                      "option name UCI_LimitStrength type check default false\n"
-                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
-                      "option name UCI_ShowWDL type check default false\n"
-                      "option name Natural Pace type check default true\n"
-                      "uciok\n" +
-                      banner_head +
-                      "option name Hash type spin default 512 min 16 max 512\n"
-                      "option name Threads type spin default 3 min 1 max 4\n"
-                      "option name Ponder type check default true\n"
-                      "option name UCI_Chess960 type check default false\n"
-                      "option name Move Overhead type spin default 0 min 0 max 5000\n"
-                      "option name Clear Hash type button\n"
-                      "option name UCI_LimitStrength type check default false\n"
-                      "option name UCI_Elo type spin default 1350 min 1350 max 2100\n"
-                      "option name UCI_ShowWDL type check default false\n"
-                      "option name Natural Pace type check default true\n"
-                      "uciok\n");
+  using quenfel::testing::joined, quenfel::testing::uci_answer, quenfel::testing::with_default;
+  const std::vector<std::string> answer = uci_answer("quenfel64");
+  EXPECT_EQ(text, joined(answer) +
+                      "info string no option named MultiPV\n"
+                      "info string Hash takes 16 to 512, not 5000: it is set to 512\n" +
+                      joined(with_default(with_default(answer, "Hash", "512"), "Threads", "3")));
   EXPECT_EQ(h.engine.options.multipv_count, 1);
   EXPECT_TRUE(h.engine.quit);  // the end of input ends the loop as quit does
 }
 
-int speed_depth = -100;
-int speed_calls = 0;
+std::vector<int> speed_depths;
 
+// Without the hook speed is an unknown command; with it every speed line reaches the hook,
+// with -1 for a depth it cannot read (the hook then says what it needs).
 TEST(Engine, SpeedIsACommandOnlyWhereTheHookIsSet) {
   {
     Harness<MailboxBoard> h;
-    EXPECT_EQ(h.run("speed 3\nisready\n"), "readyok\n");
+    EXPECT_EQ(h.run("speed 3\nisready\n"), "info string unknown command: speed\nreadyok\n");
   }
   Harness<MailboxBoard> h(shell::QUENFEL64_DIALECT);
   h.engine.speed = [](shell::Engine<MailboxBoard>&, SearchContext<MailboxBoard>&, int depth) {
-    speed_depth = depth;
-    ++speed_calls;
+    speed_depths.push_back(depth);
   };
   EXPECT_EQ(h.run("speed\nspeed 2 3\nspeed x\nspeed 4\n"), "");
-  EXPECT_EQ(speed_calls, 2);
-  EXPECT_EQ(speed_depth, 4);
+  EXPECT_EQ(speed_depths, (std::vector<int>{-1, -1, -1, 4}));
 }
 
 TEST(Engine, ContextStartsReadyForAStopBeforeAnySearch) {

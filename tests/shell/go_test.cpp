@@ -83,7 +83,8 @@ TEST(ParseGo, KeywordsAndSides) {
       // A depth, node count, mate distance or move time of zero or below, without a value or
       // with one that is not a whole number ends the search after its first iteration.
       {"go depth", true, 0, 1, 1, 0, 0, 0},
-      {"go wtime 60000 movestogo", true, 0, 0, 0, 1, 2240, 28000},  // a clock keyword without one: not given
+      {"go wtime 60000 movestogo", true, 0, 0, 0, 1, 2240, 28000},  // movestogo without one: not given
+      {"go wtime 60000 winc x movestogo 1.5", true, 0, 0, 0, 1, 2240, 28000},
       {"go movetime", true, 0, 1, 1, 0, 0, 0},
       {"go depth -3", true, 0, 1, 1, 0, 0, 0},
       {"go depth abc", true, 0, 1, 1, 0, 0, 0},
@@ -96,7 +97,15 @@ TEST(ParseGo, KeywordsAndSides) {
       {"go nodes 1000 mate 3 searchmoves e2e4", true, 0, 0, 0, 0, 0, 0},
       {"go depth infinite", true, 1, 1, 1, 0, 0, 0},             // a value is a keyword too
       {"go infinite depth 2", true, 1, 1, 2, 0, 0, 0},           // the depth ends the iterations
+      // A word given twice counts with its last value.
       {"go depth 9 depth 4", true, 0, 1, 4, 0, 0, 0},
+      {"go depth 4 depth 9", true, 0, 1, 9, 0, 0, 0},
+      {"go depth 0 depth 9", true, 0, 1, 9, 0, 0, 0},
+      {"go depth 9 depth x", true, 0, 1, 1, 0, 0, 0},
+      {"go movetime 50 movetime 3000", true, 0, 0, 0, 1, 15000, 3000},
+      {"go movetime 3000 movetime 50", true, 0, 0, 0, 1, 250, 50},
+      {"go wtime 1000 wtime 60000", true, 0, 0, 0, 1, 2240, 28000},
+      {"go wtime 60000 wtime x", true, 0, 0, 0, 1, 0, 0},
       // A clock below zero is an empty clock (budget 0); one that is not given is no limit.
       {"go wtime -100 btime 5000", true, 0, 0, 0, 1, 0, 0},
       {"go wtime -100 btime -100 winc -5 binc -5", true, 0, 0, 0, 1, 0, 0},
@@ -104,6 +113,12 @@ TEST(ParseGo, KeywordsAndSides) {
       {"go wtime 60000 btime -1", true, 0, 0, 0, 1, 2240, 28000},  // only the mover's clock counts
       {"go wtime -99999999999 winc 100000", true, 0, 0, 0, 1, 0, 0},
       {"go btime -100", true, 0, 0, 0, 0, 0, 0},                  // White's clock is not given
+      // So is one that is missing or not a whole number: never a search without end.
+      {"go wtime", true, 0, 0, 0, 1, 0, 0},
+      {"go wtime 3e5 btime 3e5", true, 0, 0, 0, 1, 0, 0},
+      {"go wtime 3e5 btime 3e5", false, 0, 0, 0, 1, 0, 0},
+      {"go wtime depth 6", true, 0, 1, 6, 1, 0, 0},
+      {"go btime 60000 wtime", false, 0, 0, 0, 1, 2240, 28000},  // only the mover's clock counts
       {"go ponder wtime -100 btime -100", true, 1, 0, 0, 1, 0, 0},
       {"go movetime -5", true, 0, 1, 1, 0, 0, 0},
       {"go movetime -5 wtime 60000", true, 0, 1, 1, 1, 2240, 28000},
@@ -132,6 +147,20 @@ TEST(ParseGo, NumbersThatAreMissingOrNotWholeAreNamed) {
        {"nodes 1e6 is not a whole number, the search ends after its first iteration",
         "mate three is not a whole number, the search ends after its first iteration"}, 0, 0},
       {"go movetime 1.5", {"movetime 1.5 is not a whole number, the search ends after its first iteration"}, 0, 0},
+      // The clock words by the same rule, each with its own meaning of a bad value.
+      {"go wtime 3e5 btime", {"wtime 3e5 is not a whole number, it counts as an empty clock",
+                              "btime has no value, it counts as an empty clock"}, 0, 0},
+      {"go wtime depth 6", {"wtime has no value, it counts as an empty clock"}, 0, 0},
+      {"go winc 1s binc movestogo x",
+       {"winc 1s is not a whole number, it counts as no increment", "binc has no value, it counts as no increment",
+        "movestogo x is not a whole number, it counts as not given"}, 0, 0},
+      // A repeat is named once, with the value that counts; a bad value before the last one
+      // counts for nothing.
+      {"go movetime 50 nodes 10 movetime 3000 nodes 20 movetime 60", {"movetime given 3 times, the last value (60) counts",
+                                                                     "nodes given twice, the last value (20) counts"}, 20, 0},
+      {"go mate x mate 2", {"mate x is not a whole number", "mate given twice, the last value (2) counts"}, 0, 2},
+      {"go mate 2 mate", {"mate has no value, the search ends after its first iteration",
+                          "mate given twice, the last one counts"}, 0, 0},
   };
   std::vector<std::string> store;
   for (const Case& c : cases) {

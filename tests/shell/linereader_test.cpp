@@ -165,29 +165,26 @@ TEST(LineReader, LinesLongerThan131071CharactersAreDroppedWhole) {
   const std::size_t M = LineReader::MAX_LINE;
   std::string spaced;  // tokens of 5 characters: a separator falls on every cut a reader could make
   while (spaced.size() < 3 * M) spaced += " e2e4";
-  const std::string lines[] = {
-      std::string(M, 'a'),      // fits exactly
-      std::string(M + 1, 'b'),  // one too many
-      "isready",
-      spaced,
-      [&] {  // the carriage return counts
-        std::string l(M + 1, 'c');
-        l.back() = '\r';
-        return l;
-      }(),
-      std::string(5 * M, 'd'),
-      "uci",
-      std::string(M + 7, 'e'),  // the last line, without a newline
+  struct Case { std::string text; const char* end; };  // a line and its line end
+  const Case lines[] = {
+      {std::string(M, 'a'), "\n"},      // fits exactly
+      {std::string(M + 1, 'b'), "\n"},  // one too many
+      {"isready", "\n"},
+      {spaced, "\n"},
+      {std::string(M, 'c'), "\r\n"},    // fits: the line end is no part of the line
+      {std::string(M + 1, 'c'), "\r"},  // a carriage return alone ends a line too long
+      {std::string(5 * M, 'd'), "\r\n"},
+      {"uci", "\r"},
+      {std::string(M + 7, 'e'), ""},  // the last line, without a line end
   };
   std::string data;
-  for (const auto& l : lines) data += l + "\n";
-  data.pop_back();
+  for (const auto& l : lines) data += l.text + l.end;
   Pipe p;
   p.write_all(data, true);
   LineReader r(p.fds[0]);
   std::string_view line;
   std::uint64_t dropped = 0;
-  for (const auto& l : lines) {
+  for (const auto& [l, end] : lines) {
     const bool fits = l.size() <= M;
     ASSERT_EQ(r.next_line(line, dropped), fits ? LineReader::Read::LINE : LineReader::Read::TOO_LONG) << l.size();
     if (fits)
@@ -196,6 +193,37 @@ TEST(LineReader, LinesLongerThan131071CharactersAreDroppedWhole) {
       EXPECT_EQ(dropped, l.size());
   }
   EXPECT_EQ(r.next_line(line, dropped), LineReader::Read::END);
+}
+
+// A line ends at LF, CR LF or a lone CR, also when the CR and its LF come in different reads;
+// a byte-order mark before the first line is passed over, also when it comes in pieces, and
+// only there. The writer pauses between the pieces, so that the reader meets each on its own.
+TEST(LineReader, EveryLineEndAndAByteOrderMark) {
+  struct Case { std::vector<std::string> pieces; std::vector<std::vector<std::string>> lines; };
+  const Case cases[] = {
+      {{"uci\risready\r"}, {{"uci"}, {"isready"}}},
+      {{"uci\r", "\nisready\r", "\n"}, {{"uci"}, {"isready"}}},
+      {{"a\r\n\nb\r\rc\n\rd"}, {{"a"}, {}, {"b"}, {}, {"c"}, {}, {"d"}}},
+      {{"\xEF\xBB\xBFisready\n\xEF\xBB\xBFuci\n"}, {{"isready"}, {"\xEF\xBB\xBFuci"}}},
+      {{"\xEF", "\xBB", "\xBFgo depth 1\r\n"}, {{"go", "depth", "1"}}},
+      {{"\xEF\xBB"}, {{"\xEF\xBB"}}},  // the start of a mark, and the end: a line of its own
+      {{"\xEF\xBBisready\n"}, {{"\xEF\xBBisready"}}},
+  };
+  for (const Case& c : cases) {
+    Pipe p;
+    p.writer = std::thread([&] {
+      for (const std::string& piece : c.pieces) {
+        EXPECT_EQ(::write(p.fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      p.close_writer();
+    });
+    LineReader r(p.fds[0]);
+    std::vector<std::vector<std::string>> lines;
+    bool ok = true;
+    for (auto t = tokens_of(r, &ok); ok; t = tokens_of(r, &ok)) lines.push_back(t);
+    EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(c.pieces);
+  }
 }
 
 // Both readers report a dropped line once, where it is taken, and hand it on as a line

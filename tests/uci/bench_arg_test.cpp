@@ -1,15 +1,19 @@
 // The programs started as "PROGRAM bench [DEPTH]", the way testing frameworks run a build:
 // the tool's bench lines for that program's board, a last line "N nodes M nps", status 0;
-// any other argument is one usage line on standard error and status 2.
+// "--version" one line about the build and "--help" the usage, both on standard output with
+// status 0; any other argument is one usage line on standard error and status 2.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <regex>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/paths.h"
 #include "common/tool_run.h"
 #include "engine_process.h"
 
@@ -73,7 +77,7 @@ TEST_P(BenchArgument, AnyOtherArgumentIsAUsageLine) {
   const Program p = GetParam();
   const std::vector<std::vector<std::string>> cases = {
       {"bench", "0"}, {"bench", "64"}, {"bench", "x"}, {"bench", "3", "4"}, {"bench", ""}, {"bnech"},
-      {"--help"},     {"uci"},         {""}};
+      {"--help", "x"}, {"-h"},         {"--version", "--help"}, {"uci"}, {""}};
   for (const auto& args : cases) {
     const Outcome r = run(p.name, args);
     std::string shown;
@@ -84,6 +88,27 @@ TEST_P(BenchArgument, AnyOtherArgumentIsAUsageLine) {
     ASSERT_EQ(err.size(), 1u) << shown << r.err;
     EXPECT_EQ(err[0].rfind(std::string("usage: ") + p.name + " ", 0), 0u) << err[0];
   }
+}
+
+TEST_P(BenchArgument, VersionAndHelpOnStandardOutput) {
+  const Program p = GetParam();
+  const Outcome version = run(p.name, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  ASSERT_EQ(version.out.size(), 1u);
+  // "quenfel64 1.0.0-dev+4a237ba (commit 4a237ba, g++ 12.2.0, x86-64 Linux)": the version is
+  // the VERSION file's, with the commit after it unless it is a release.
+  std::string base;
+  std::getline(std::ifstream(std::string(QUENFEL_SOURCE_DIR) + "/VERSION"), base);
+  const std::regex line(std::string(p.name) + " " + base + R"((-dev(\+[0-9a-f]{7}(\.dirty)?)?)? )" +
+                        R"(\(commit ([0-9a-f]{7}|unknown), (g\+\+|clang\+\+|em\+\+) [^,]+, [^,]+\))");
+  EXPECT_TRUE(std::regex_match(version.out[0], line)) << version.out[0];
+
+  const Outcome help = run(p.name, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  ASSERT_GE(help.out.size(), 3u);
+  EXPECT_EQ(help.out[0], std::string("usage: ") + p.name + " [bench [DEPTH] | --help | --version]");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, BenchArgument,

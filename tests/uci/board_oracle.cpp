@@ -33,7 +33,7 @@ std::set<std::string> legal_move_texts(const std::string& fen, const std::vector
     else make_move<BLACK>(*pos, undo, m);
   }
   Move list[MAX_MOVES];
-  int n = pos->sideToMove == WHITE ? legal_moves<WHITE>(*pos, list) : legal_moves<BLACK>(*pos, list);
+  int n = with_colour(pos->sideToMove, [&]<int Us> { return legal_moves<Us>(*pos, list); });
   std::set<std::string> texts;
   for (int i = 0; i < n; ++i) {
     char buf[8];

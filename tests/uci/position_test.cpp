@@ -57,7 +57,6 @@ TEST(Position, StartposAndMovesEdgeCases) {
   const Case cases[] = {
       {"position startpos", "startpos", {}, true},
       {"position startpos moves", "startpos", {}, true},  // nothing after moves
-      {"position startpos e2e4", "startpos", {}, true},   // no "moves": nothing applied
       {"position startpos moves e2e4 e7e5 g1f3", "startpos", {"e2e4", "e7e5", "g1f3"}, false},
       {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - -", "4k3/8/8/8/8/8/4P3/4K3 w - -", {}, true},
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4",
@@ -80,12 +79,29 @@ TEST(Position, StartposAndMovesEdgeCases) {
   }
 }
 
+// A position command that cannot be read is named in one line, and the position stays.
 TEST(Position, IgnoredCommandsKeepThePreviousPosition) {
-  EngineProcess e;
-  for (const char* command : {"position", "position fen4k3 w - -", "position Startpos", "position moves e7e5"}) {
-    Answer a = play(e, std::string(BLACK_TO_MOVE) + "\n" + command);
-    EXPECT_EQ(info_strings(a.before), 0) << command;
-    EXPECT_EQ(legal_move_texts("startpos", AFTER_E4).count(a.move), 1u) << command << " played " << a.move;
+  struct Case { const char* command; const char* note; };
+  const Case cases[] = {
+      {"position", "it needs startpos or fen"},
+      {"position fen4k3 w - -", "fen4k3 is neither startpos nor fen"},
+      {"position Startpos", "Startpos is neither startpos nor fen"},
+      {"position moves e7e5", "moves is neither startpos nor fen"},
+      {"position startpos e2e4", "the word moves must come before e2e4"},          // no "moves"
+      {"position startpos e2e4 moves e7e5", "the word moves must come before e2e4"},
+      {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 e2e3", "the word moves must come before e2e3"},
+  };
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    for (const Case& c : cases) {
+      Answer a = play(e, std::string(BLACK_TO_MOVE) + "\n" + c.command);
+      Lines said;
+      for (const auto& l : a.before)
+        if (l.rfind("info string ", 0) == 0) said.push_back(l);
+      EXPECT_EQ(said, Lines{std::string("info string position ignored: ") + c.note}) << program << " " << c.command;
+      EXPECT_EQ(legal_move_texts("startpos", AFTER_E4).count(a.move), 1u) << program << " " << c.command << " played "
+                                                                          << a.move;
+    }
   }
 }
 
@@ -291,6 +307,10 @@ TEST_P(FenFields, DroppedCastlingRightIsNamedAsWritten) {
       {true, "4k3/8/8/8/8/8/8/R3K3 w C - 0 1", {"C"}},             // no rook on c1
       {true, "r3k3/8/8/8/8/8/8/4K3 b d - 0 1", {"d"}},             // no rook on d8
       {false, "4k3/8/8/8/8/8/R7/4K2R w KQkq - 0 1", {"Q", "k", "q"}},
+      // A king in the corner: only the letter written is named, not the other wing's.
+      {true, "4k3/8/8/8/8/8/8/KR6 w H - 0 1", {"H"}},
+      {true, "4k3/8/8/8/8/8/8/6RK w B - 0 1", {"B"}},
+      {true, "kr6/8/8/8/8/8/8/4K3 b h - 0 1", {"h"}},
   };
   for (const Case& c : cases) {
     e.send(std::string("setoption name UCI_Chess960 value ") + (c.chess960 ? "true" : "false"));
@@ -300,6 +320,28 @@ TEST_P(FenFields, DroppedCastlingRightIsNamedAsWritten) {
       if (l.rfind("info string fen corrected: castling right ", 0) == 0) dropped.push_back(l.substr(42, l.find(' ', 42) - 42));
     EXPECT_EQ(dropped, c.named) << c.fen;
     EXPECT_EQ(info_strings(a.before), static_cast<int>(c.named.size())) << c.fen;
+  }
+}
+
+// Chess960 with the king on a1 or h1 (a8, h8) and a right to the one wing it has: kept, with
+// no note, by the file letter or by K, Q, k, q alike. Stockfish's go perft 3 counts; the
+// corner on the king's other side names nothing.
+TEST_P(FenFields, Chess960RightsOfAKingInTheCornerAreKept) {
+  struct Case { const char* fen; long long nodes; };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/KR6 w B - 0 1", 1113},   {"4k3/8/8/8/8/8/8/KR6 w K - 0 1", 1113},
+      {"4k3/8/8/8/8/8/8/6RK w G - 0 1", 1110},   {"4k3/8/8/8/8/8/8/6RK w Q - 0 1", 1110},
+      {"kr6/8/8/8/8/8/8/4K3 b b - 0 1", 1113},   {"6rk/8/8/8/8/8/8/4K3 b q - 0 1", 1110},
+      {"kr5r/8/8/8/8/8/8/KR5R w Bb - 0 1", 12633},
+  };
+  e.send("setoption name UCI_Chess960 value true");
+  for (const Case& c : cases) {
+    e.send(std::string("position fen ") + c.fen);
+    e.send("go perft 3");
+    const Lines lines = e.read_until("Nodes searched", 20000);
+    ASSERT_FALSE(lines.empty()) << c.fen;
+    EXPECT_EQ(lines.back(), "Nodes searched: " + std::to_string(c.nodes)) << c.fen;
+    EXPECT_EQ(info_strings(lines), 0) << c.fen;
   }
 }
 
@@ -375,9 +417,17 @@ TEST_P(FenFields, HalfMoveClockIsTheFiftyMoveCounter) {
   }
 }
 
-TEST_P(FenFields, PromotionLetterOnAMoveThatDoesNotPromoteIsIllegal) {
+// A promotion letter, in either case, makes only a promotion; on any other move it makes the
+// text an illegal move.
+TEST_P(FenFields, PromotionLettersInEitherCaseOnlyOnPromotions) {
   struct Case { const char* command; std::string fen; std::vector<std::string> applied; const char* named; };
   const Case cases[] = {
+      {"position fen 8/P7/8/8/8/8/8/k3K3 w - - 0 1 moves a7a8Q", "8/P7/8/8/8/8/8/k3K3 w - -", {"a7a8q"}, nullptr},
+      {"position fen 8/P7/8/8/8/8/8/k3K3 w - - 0 1 moves a7a8N", "8/P7/8/8/8/8/8/k3K3 w - -", {"a7a8n"}, nullptr},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves a7a8R e8d7 a8a1", "4k3/P7/8/8/8/8/8/4K3 w - -",
+       {"a7a8r", "e8d7", "a8a1"}, nullptr},
+      {"position startpos moves e2e4Q", "startpos", {}, "e2e4Q"},
+      {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves a7a8K", "4k3/P7/8/8/8/8/8/4K3 w - -", {}, "a7a8K"},
       {"position startpos moves e2e4q", "startpos", {}, "e2e4q"},
       {"position startpos moves e2e4 e7e5 g1f3n b8c6", "startpos", {"e2e4", "e7e5"}, "g1f3n"},
       {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - moves e1d1q", "4k3/P7/8/8/8/8/8/4K3 w - -", {}, "e1d1q"},

@@ -1,14 +1,18 @@
-// The command loop seen from outside: exact banner and option lines, silence on what it does
-// not understand, option clamping, tokenising, command files and the end of input.
+// The command loop seen from outside: exact banner and option lines, a note for each line it
+// cannot use, option clamping, tokenising, command files and the end of input.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include <string>
 #include <vector>
 
+#include "common/uci_answer.h"
 #include "engine_process.h"
 
 namespace uci_protocol_test {
@@ -17,22 +21,17 @@ using uci_test::EngineProcess;
 using uci_test::TempFile;
 using Lines = std::vector<std::string>;
 
+// quenfel32's answer to uci with these values in force.
 Lines banner(const std::string& hash, const std::string& threads, const std::string& multipv,
              const std::string& ponder, const std::string& chess960 = "false", const std::string& overhead = "0") {
-  return {"id name quenfel32",
-          "id author Kestamund",
-          "option name Hash type spin default " + hash + " min 16 max 512",
-          "option name Threads type spin default " + threads + " min 1 max 4",
-          "option name MultiPV type spin default " + multipv + " min 1 max 8",
-          "option name Ponder type check default " + ponder,
-          "option name UCI_Chess960 type check default " + chess960,
-          "option name Move Overhead type spin default " + overhead + " min 0 max 5000",
-          "option name Clear Hash type button",
-          "option name UCI_LimitStrength type check default false",
-          "option name UCI_Elo type spin default 1350 min 1350 max 2100",
-          "option name UCI_ShowWDL type check default false",
-          "option name Natural Pace type check default true",
-          "uciok"};
+  using quenfel::testing::with_default;
+  Lines lines = quenfel::testing::uci_answer("quenfel32");
+  lines = with_default(lines, "Hash", hash);
+  lines = with_default(lines, "Threads", threads);
+  lines = with_default(lines, "MultiPV", multipv);
+  lines = with_default(lines, "Ponder", ponder);
+  lines = with_default(lines, "UCI_Chess960", chess960);
+  return with_default(lines, "Move Overhead", overhead);
 }
 
 // Generous: a setoption before it may have cleared a table of 800 MB, which takes seconds
@@ -54,30 +53,80 @@ TEST(Protocol, UciBannerIsExact) {
   EXPECT_EQ(e.error_output(), "");
 }
 
-TEST(Protocol, WrongTokenCountsAndUnknownCommandsAreSilent) {
-  EngineProcess e;
-  for (const char* line : {"uci now", "isready now", "Uci", "UCI", "hello", "go", "position",
-                           "position nonsense", "stop now", "ponderhit now", "quit now", "speed 3", "setoption",
-                           "setoption name Hash 64 value", "setoption Name Hash value 64",
-                           "setoption name Hash Value 64", "setoption name Bogus value 3", "setoption name value 64",
-                           "setoption name Clear Hash Now", "setoption name clear hash", "setoption name Move value 9",
-                           "setoption name Overhead value 9"}) {
-    e.send(line);
+// A line that is no command, or a command that cannot be read, changes nothing and is named
+// in one note (a word quoted at most 64 characters long); debug and register, commands of
+// the protocol with nothing to do here, pass in silence.
+TEST(Protocol, LinesThatAreNoCommandAreNamedAndChangeNothing) {
+  struct Case { std::string line; std::string note; const char* only = nullptr; };  // only: one program
+  const std::string no_words = " ignored: it takes no words after it";
+  const std::string setoption = "info string setoption ignored: it needs the word name and an option's name after it";
+  const Case cases[] = {
+      {"hello", "info string unknown command: hello"},
+      {"hello world", "info string unknown command: hello"},
+      {"Uci", "info string unknown command: Uci"},
+      {"UCI", "info string unknown command: UCI"},
+      {std::string(100, 'x'), "info string unknown command: " + std::string(64, 'x')},
+      {"speed", "info string unknown command: speed", "quenfel32"},
+      {"speed 3", "info string unknown command: speed", "quenfel32"},
+      {"speed", "info string speed needs a depth from 0 to 30", "quenfel64"},
+      {"speed 2 3", "info string speed needs a depth from 0 to 30", "quenfel64"},
+      {"speed x", "info string speed needs a depth from 0 to 30", "quenfel64"},
+      {"uci now", "info string uci" + no_words},
+      {"isready now", "info string isready" + no_words},
+      {"ucinewgame now", "info string ucinewgame" + no_words},
+      {"stop now", "info string stop" + no_words},
+      {"ponderhit now", "info string ponderhit" + no_words},
+      {"quit now", "info string quit" + no_words},
+      {"go", "info string go ignored: it needs a limit, infinite or ponder"},
+      {"position", "info string position ignored: it needs startpos or fen"},
+      {"position nonsense", "info string position ignored: nonsense is neither startpos nor fen"},
+      {"position startpos e2e4", "info string position ignored: the word moves must come before e2e4"},
+      {"position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 e2e4",
+       "info string position ignored: the word moves must come before e2e4"},
+      {"setoption", setoption},
+      {"setoption Name Hash value 64", setoption},
+      {"setoption name value 64", setoption},
+      {"setoption name", setoption},
+      {"setoption name Hash 64 value", "info string no option named Hash 64"},
+      {"setoption name Hash Value 64", "info string no option named Hash Value 64"},
+      {"setoption name Foo value 1", "info string no option named Foo"},
+      {"setoption name Clear Hash Now", "info string no option named Clear Hash Now"},
+      {"setoption name Move value 9", "info string no option named Move"},
+      {"setoption name Overhead value 9", "info string no option named Overhead"},
+      {"setoption name MultiPV value 3", "info string no option named MultiPV", "quenfel64"},
+      {"setoption name MultiPv value 3", "info string no option named MultiPv", "quenfel64"},
+      {"setoption name clear hash", ""},
+      {"debug on", ""},
+      {"register later", ""},
+  };
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    e.send("position startpos moves e2e4");
+    const Lines before = uci(e);
+    for (const Case& c : cases) {
+      if (c.only != nullptr && c.only != std::string(program)) continue;
+      e.send(c.line);
+      EXPECT_EQ(e.sync(), c.note.empty() ? Lines{} : Lines{c.note}) << program << " " << c.line;
+    }
+    EXPECT_EQ(uci(e), before) << program << ": no option changed, and it still runs";
+    e.send("go perft 2");
+    const Lines count = e.read_until("Nodes searched");
+    EXPECT_EQ(count.empty() ? "" : count.back(), "Nodes searched: 600") << program << ": the position after e2e4 stays";
+    EXPECT_EQ(e.error_output(), "") << program;
   }
-  EXPECT_EQ(e.sync(), Lines{});
-  EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));  // no option changed, still running
-  EXPECT_EQ(e.error_output(), "");
 }
 
 // Option names and check values are matched without regard to case; a spin value that is not
 // a whole number, or a check value that is neither true nor false, leaves the option as it
-// was and says so; a whole number out of range is clamped.
+// was and says so; a whole number out of range is clamped, with a note naming the value set.
 TEST(Protocol, SetOptionClampsAndStores) {
   struct Case { const char* line; Lines notes; Lines expected; };
   // Each case starts from the values the previous ones left.
   const Case cases[] = {
-      {"setoption name Hash value 8", {}, banner("16", "1", "1", "true")},
-      {"setoption name Hash value 1000", {}, banner("512", "1", "1", "true")},
+      {"setoption name Hash value 8", {"info string Hash takes 16 to 512, not 8: it is set to 16"},
+       banner("16", "1", "1", "true")},
+      {"setoption name Hash value 1000", {"info string Hash takes 16 to 512, not 1000: it is set to 512"},
+       banner("512", "1", "1", "true")},
       {"setoption name Hash value 64", {}, banner("64", "1", "1", "true")},
       {"setoption name hash value 32", {}, banner("32", "1", "1", "true")},
       {"setoption name HASH value +48", {}, banner("48", "1", "1", "true")},
@@ -95,17 +144,22 @@ TEST(Protocol, SetOptionClampsAndStores) {
        banner("48", "1", "1", "true")},
       {"setoption name Hash", {"info string Hash needs a whole number, not '': it stays 48"},
        banner("48", "1", "1", "true")},
-      {"setoption name Hash value 99999999999999", {}, banner("512", "1", "1", "true")},
+      {"setoption name Hash value 99999999999999",
+       {"info string Hash takes 16 to 512, not 99999999999999: it is set to 512"}, banner("512", "1", "1", "true")},
       {"setoption name Hash value 16", {}, banner("16", "1", "1", "true")},
-      {"setoption name Threads value 0", {}, banner("16", "1", "1", "true")},
-      {"setoption name Threads value 9", {}, banner("16", "4", "1", "true")},
+      {"setoption name Threads value 0", {"info string Threads takes 1 to 4, not 0: it is set to 1"},
+       banner("16", "1", "1", "true")},
+      {"setoption name Threads value 9", {"info string Threads takes 1 to 4, not 9: it is set to 4"},
+       banner("16", "4", "1", "true")},
       {"setoption name Threads value 2", {}, banner("16", "2", "1", "true")},
       {"setoption name Threads value 3x", {"info string Threads needs a whole number, not '3x': it stays 2"},
        banner("16", "2", "1", "true")},
       {"setoption name Threads value 2 3", {"info string Threads needs a whole number, not '2 3': it stays 2"},
        banner("16", "2", "1", "true")},
-      {"setoption name MultiPV value 20", {}, banner("16", "2", "8", "true")},
-      {"setoption name MultiPV value -4", {}, banner("16", "2", "1", "true")},
+      {"setoption name MultiPV value 20", {"info string MultiPV takes 1 to 8, not 20: it is set to 8"},
+       banner("16", "2", "8", "true")},
+      {"setoption name MultiPV value -4", {"info string MultiPV takes 1 to 8, not -4: it is set to 1"},
+       banner("16", "2", "1", "true")},
       {"setoption name MultiPv value 3", {}, banner("16", "2", "3", "true")},  // as Scid sends it
       {"setoption name Ponder value no", {"info string Ponder needs true or false, not 'no': it stays true"},
        banner("16", "2", "3", "true")},
@@ -119,8 +173,11 @@ TEST(Protocol, SetOptionClampsAndStores) {
       {"setoption name uci_chess960 value FALSE", {}, banner("16", "2", "3", "false", "false")},
       // A name of two words, blanks between them as they come.
       {"setoption name Move Overhead value 100", {}, banner("16", "2", "3", "false", "false", "100")},
-      {"setoption name Move Overhead value 9999", {}, banner("16", "2", "3", "false", "false", "5000")},
-      {"setoption name Move Overhead value -20", {}, banner("16", "2", "3", "false", "false", "0")},
+      {"setoption name Move Overhead value 9999",
+       {"info string Move Overhead takes 0 to 5000, not 9999: it is set to 5000"},
+       banner("16", "2", "3", "false", "false", "5000")},
+      {"setoption name Move Overhead value -20", {"info string Move Overhead takes 0 to 5000, not -20: it is set to 0"},
+       banner("16", "2", "3", "false", "false", "0")},
       {"setoption  name \tMove   Overhead value  250", {}, banner("16", "2", "3", "false", "false", "250")},
       {"setoption name move overhead value 3e2",
        {"info string Move Overhead needs a whole number, not '3e2': it stays 250"},
@@ -134,7 +191,9 @@ TEST(Protocol, SetOptionClampsAndStores) {
   EngineProcess e;
   for (const Case& c : cases) {
     e.send(c.line);
-    EXPECT_EQ(e.sync(), c.notes) << c.line;
+    // A table of 512 MB is cleared before the answer: under ThreadSanitizer on a busy machine
+    // that takes longer than a sync's usual wait.
+    EXPECT_EQ(e.sync(60000), c.notes) << c.line;
     EXPECT_EQ(uci(e), c.expected) << c.line;
   }
 }
@@ -153,6 +212,59 @@ TEST(Protocol, BlanksTabsAndLineEndsSeparateTokens) {
   EXPECT_EQ(uci(e), banner("32", "1", "1", "true"));
 }
 
+// A line ends at LF, CR LF or a lone CR, a CR LF split between two writes included; a UTF-8
+// byte-order mark before the first line of the input, or of a command file, is passed over.
+// Both programs, on a pipe and on a regular file as standard input.
+TEST(Protocol, EveryLineEndAndAByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  TempFile commands(bom + "isready\r\nposition startpos moves e2e4\rgo perft 1\r");
+  TempFile input(bom + "isready\rgo perft 1\r\nquit\r");
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    EngineProcess e("", program);
+    e.send_raw(bom + "uci\risready\r");
+    const Lines banner_lines = e.read_until("uciok");
+    ASSERT_FALSE(banner_lines.empty()) << program;
+    EXPECT_EQ(banner_lines.front(), std::string("id name ") + program);
+    EXPECT_EQ(e.read_line(), "readyok") << program;
+    e.send_raw("isready\r");
+    EXPECT_EQ(e.read_line(), "readyok") << program;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the LF of the CR LF on its own
+    e.send_raw("\nisready\r\n" + bom + "isready\n");
+    EXPECT_EQ(e.read_line(), "readyok") << program;
+    EXPECT_EQ(e.sync(), Lines{"info string unknown command: " + bom + "isready"}) << program << ": a mark only at the start";
+    e.send("file " + commands.path());
+    EXPECT_EQ(e.read_line(), "readyok") << program;
+    const Lines count = e.read_until("Nodes searched");
+    EXPECT_EQ(count.empty() ? "" : count.back(), "Nodes searched: 20") << program;
+    EXPECT_EQ(e.sync(), (Lines{""})) << program;  // the blank line after the total
+
+    EngineProcess from_file(input.path(), program);
+    EXPECT_EQ(from_file.read_line(), "readyok") << program;
+    const Lines counted = from_file.read_until("Nodes searched");
+    EXPECT_EQ(counted.empty() ? "" : counted.back(), "Nodes searched: 20") << program;
+    int status = -1;
+    ASSERT_TRUE(from_file.wait_exit(5000, &status)) << program;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program;
+  }
+}
+
+// Started with standard input closed, a program reads the end of its input at once and ends
+// with status 0, with output and error closed too; nothing of its own takes their place.
+TEST(Protocol, ClosedStandardStreamsEndTheProgram) {
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    for (const char* closed : {"<&-", "<&- >&-", "<&- 2>&-", "<&- >&- 2>&-"}) {
+      const std::string command = "(timeout 30 " + uci_test::engine_path(program) + " " + closed + ") 2>&1; echo status $?";
+      std::FILE* p = ::popen(command.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      std::string said;
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, p) != nullptr) said += buf;
+      ::pclose(p);
+      EXPECT_EQ(said, "status 0\n") << command;
+    }
+  }
+}
+
 std::string dropped(std::size_t length) {
   return "info string input line of " + std::to_string(length) + " characters ignored, a line holds at most 131071";
 }
@@ -164,7 +276,7 @@ TEST(Protocol, HugeLinesAndTokenCountsAreSurvived) {
   for (int i = 0; i < 200000; ++i) many += " name";
   e.send(many);
   e.send("isready " + std::string(1 << 16, 'y'));
-  EXPECT_EQ(e.sync(30000), (Lines{dropped(3 << 20), dropped(many.size())}));
+  EXPECT_EQ(e.sync(30000), (Lines{dropped(3 << 20), dropped(many.size()), "info string isready ignored: it takes no words after it"}));
   EXPECT_EQ(uci(e), banner("16", "1", "1", "true"));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_oracle.h"
+#include "common/uci_answer.h"
 #include "engine_process.h"
 
 namespace uci_quenfel64_test {
@@ -33,35 +34,21 @@ TEST(Quenfel64, UciBanner) {
   EngineProcess e("", "quenfel64");
   e.send("uci");
   const Lines lines = e.read_until("uciok");
-  const Lines expected = {
-      "id name quenfel64",
-      "id author Kestamund",
-      "option name Hash type spin default 16 min 16 max 512",
-      "option name Threads type spin default 1 min 1 max 4",
-      "option name Ponder type check default true",
-      "option name UCI_Chess960 type check default false",
-      "option name Move Overhead type spin default 0 min 0 max 5000",
-      "option name Clear Hash type button",
-      "option name UCI_LimitStrength type check default false",
-      "option name UCI_Elo type spin default 1350 min 1350 max 2100",
-      "option name UCI_ShowWDL type check default false",
-      "option name Natural Pace type check default true",
-      "uciok",
-  };
+  const Lines expected = quenfel::testing::uci_answer("quenfel64");
   EXPECT_EQ(lines, expected);
-  // No MultiPV and no Ponder setting in this build: the lines stay as they are.
+  // No MultiPV (an option it does not have, and says so) and no Ponder setting in this build:
+  // the lines stay as they are.
   e.send("setoption name MultiPV value 3");
+  EXPECT_EQ(e.sync(), Lines{"info string no option named MultiPV"});
   e.send("setoption name Ponder value false");
   e.send("setoption name Threads value 3");
   e.send("setoption name UCI_Chess960 value true");
   e.send("setoption name Move Overhead value 100");
   e.send("uci");
-  Lines again = e.read_until("uciok");
-  ASSERT_EQ(again.size(), expected.size());
-  EXPECT_EQ(again[3], "option name Threads type spin default 3 min 1 max 4");
-  EXPECT_EQ(again[4], "option name Ponder type check default true");
-  EXPECT_EQ(again[5], "option name UCI_Chess960 type check default true");
-  EXPECT_EQ(again[6], "option name Move Overhead type spin default 100 min 0 max 5000");
+  using quenfel::testing::with_default;
+  EXPECT_EQ(e.read_until("uciok"),
+            with_default(with_default(with_default(expected, "Threads", "3"), "UCI_Chess960", "true"), "Move Overhead",
+                         "100"));
   EXPECT_EQ(e.error_output(), "");
 }
 
@@ -96,10 +83,10 @@ TEST(Quenfel64, SpeedCountsTheMoveTreeTwice) {
     EXPECT_EQ(speed_nodes(*first), c.nodes) << c.position << " " << c.speed << ": " << *first;
     EXPECT_EQ(speed_nodes(*second), c.nodes) << c.position << " " << c.speed << ": " << *second;
   }
-  // Without a number, or with a third word, speed is ignored.
+  // Without a number, or with a third word, speed counts nothing and says what it needs.
   e.send("speed");
   e.send("speed 2 now");
-  EXPECT_TRUE(e.sync().empty());
+  EXPECT_EQ(e.sync(), Lines(2, "info string speed needs a depth from 0 to 30"));
   EXPECT_EQ(e.error_output(), "");
 }
 

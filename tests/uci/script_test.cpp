@@ -83,7 +83,8 @@ TEST(Scripts, APipedSecondSearchIsNamedNotLost) {
 }
 
 // A depth, node count, mate distance or move time that is zero, negative, missing or not a
-// whole number ends the search after its first iteration (a missing or bad number is named).
+// whole number ends the search after its first iteration, and so does the mover's clock
+// when it is (an empty clock); a missing or bad number is named.
 TEST(Scripts, NoFiniteCommandSearchesWithoutEnd) {
   struct Case { const char* go; Lines notes; };
   const Case cases[] = {
@@ -100,6 +101,14 @@ TEST(Scripts, NoFiniteCommandSearchesWithoutEnd) {
       {"go movetime", {"info string go: movetime has no value, the search ends after its first iteration"}},
       {"go mate x", {"info string go: mate x is not a whole number, the search ends after its first iteration"}},
       {"go depth 3.5", {"info string go: depth 3.5 is not a whole number, the search ends after its first iteration"}},
+      {"go btime", {"info string go: btime has no value, it counts as an empty clock"}},
+      {"go btime 3e5 wtime 3e5",
+       {"info string go: btime 3e5 is not a whole number, it counts as an empty clock",
+        "info string go: wtime 3e5 is not a whole number, it counts as an empty clock"}},
+      {"go btime depth 6", {"info string go: btime has no value, it counts as an empty clock"}},
+      {"go btime -1", {}},
+      {"go depth 1 depth x", {"info string go: depth x is not a whole number, the search ends after its first iteration",
+                              "info string go: depth given twice, the last one counts"}},
   };
   for (const char* program : PROGRAMS) {
     EngineProcess e("", program);
@@ -114,6 +123,35 @@ TEST(Scripts, NoFiniteCommandSearchesWithoutEnd) {
       const Lines scored = infos_only(lines, program == std::string("quenfel32") ? "info multipv 1 depth 1 "
                                                                                  : "info depth 1 ");
       EXPECT_EQ(scored.size(), 1u) << program << " " << c.go;
+    }
+  }
+}
+
+// A limit given twice counts with its last value, and a note names the repeat: the first
+// value here would take far longer.
+TEST(Scripts, ARepeatedLimitCountsWithItsLastValue) {
+  struct Case { const char* go; const char* note; const char* last_depth; };  // last_depth: the deepest line's
+  const Case cases[] = {
+      {"go movetime 600000 movetime 1", "info string go: movetime given twice, the last value (1) counts", nullptr},
+      {"go wtime 600000 btime 600000 wtime 0", "info string go: wtime given twice, the last value (0) counts", nullptr},
+      {"go nodes 900000000 nodes 500", "info string go: nodes given twice, the last value (500) counts", nullptr},
+      {"go depth 40 depth 3", "info string go: depth given twice, the last value (3) counts", "3"},
+      {"go depth 2 depth 1 depth 3", "info string go: depth given 3 times, the last value (3) counts", "3"},
+  };
+  for (const char* program : PROGRAMS) {
+    EngineProcess e("", program);
+    e.send("position startpos");
+    for (const Case& c : cases) {
+      e.send(c.go);
+      bool complete = false;
+      const Lines lines = e.read_until("bestmove", 30000, &complete);
+      ASSERT_TRUE(complete) << program << " " << c.go << ": the first value counted";
+      EXPECT_EQ(infos_only(lines), Lines{c.note}) << program << " " << c.go;
+      if (c.last_depth != nullptr) {
+        const std::string prefix = program == std::string("quenfel32") ? "info multipv 1 depth " : "info depth ";
+        EXPECT_EQ(infos_only(lines, prefix + c.last_depth + " ").size(), 1u) << program << " " << c.go;
+        EXPECT_TRUE(infos_only(lines, prefix + "4 ").empty()) << program << " " << c.go;
+      }
     }
   }
 }

@@ -419,6 +419,51 @@ TEST(Search, QuitWhileSearchingPrintsBestmoveAndEnds) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A best move withheld by a search that ended by itself (infinite or ponder with a limit of
+// its own) is printed when the program ends, by quit or by the end of its input, as a search
+// still running prints its own; a position sent in between gives it up (bestmove 0000).
+TEST(Search, AWithheldMoveIsPrintedAtQuitAndAtTheEndOfInput) {
+  // fen: "startpos" or a FEN; end: the line that ends the program, nullptr for the end of input.
+  struct Case { const char* fen; const char* go; const char* between; const char* end; };
+  const Case cases[] = {
+      {"startpos", "go infinite depth 2", nullptr, "quit"},
+      {"startpos", "go ponder depth 2", nullptr, "quit"},
+      {"startpos", "go infinite depth 2", nullptr, nullptr},
+      {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "go infinite mate 1", nullptr, nullptr},
+      {"startpos", "go ponder nodes 2000", nullptr, "quit"},
+      {"8/8/8/8/8/8/8/K6k w - -", "go infinite depth 2", "position fen 8/8/8/8/8/8/8/1K5k b - -", "quit"},
+  };
+  for (const char* program : {"quenfel32", "quenfel64"}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(program) + " " + c.go + " " + (c.end ? c.end : "and the end of input");
+      EngineProcess e("", program);
+      e.send(c.fen == std::string("startpos") ? std::string("position startpos") : std::string("position fen ") + c.fen);
+      e.send(c.go);
+      // The search's line with a score comes when it has ended; the move waits.
+      bool scored = false;
+      while (!scored) {
+        const auto l = e.read_line();
+        ASSERT_TRUE(l) << what << ": no line with a score";
+        ASSERT_NE(l->rfind("bestmove", 0), 0u) << what;
+        scored = l->find(" pv ") != std::string::npos;
+      }
+      EXPECT_FALSE(any_starts_with(e.sync(), "bestmove")) << what;
+      if (c.between) e.send(c.between);
+      if (c.end) e.send(c.end);
+      else e.close_stdin();
+      const Lines lines = e.read_until("bestmove", 10000);
+      ASSERT_FALSE(lines.empty()) << what;
+      if (c.between)
+        EXPECT_EQ(lines.back(), "bestmove 0000") << what;
+      else
+        expect_bestmove_line(lines.back(), legal_move_texts(c.fen));
+      int status = -1;
+      ASSERT_TRUE(e.wait_exit(5000, &status)) << what;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what;
+    }
+  }
+}
+
 TEST(Search, EndOfInputWhileSearchingEndsTheProgram) {
   EngineProcess e;
   e.send("go infinite");
@@ -638,6 +683,47 @@ TEST(Search, ClearHashMakesTheNextSearchThatOfAFreshEngine) {
     EXPECT_NE(run(used), expected) << program << ": the earlier searches did not show";
     used.send("setoption name Clear Hash");
     EXPECT_EQ(run(used), expected) << program;
+  }
+}
+
+// quenfel32 with MultiPV: every block of lines (a report reprints every line known so far)
+// holds as many lines as MultiPV asks, or as there are moves, numbered from 1, each with a
+// first move of its own: this iteration's lines so far, then the last iteration's. In these
+// positions moves leave and come back to the lines from one iteration to the next.
+TEST(Search, EveryMultiPvBlockHoldsEachFirstMoveOnce) {
+  struct Case { const char* fen; int multipv; std::size_t lines; };
+  const Case cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 3, 3},
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 5, 5},
+      {"8/8/8/8/5kp1/P7/8/1K1N4 w - - 0 1", 3, 3},
+      {"8/8/8/8/5kp1/P7/8/1K1N4 w - - 0 1", 5, 5},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2, 2},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3, 3},
+      {"7k/8/8/8/8/8/8/K7 w - - 0 1", 5, 3},  // three legal moves
+  };
+  for (const Case& c : cases) {
+    EngineProcess e;
+    e.send("setoption name MultiPV value " + std::to_string(c.multipv));
+    e.send(std::string("position fen ") + c.fen);
+    e.send("go depth 7");
+    bool complete = false;
+    const Lines lines = e.read_until("bestmove", 30000, &complete);
+    ASSERT_TRUE(complete) << c.fen;
+    std::vector<std::vector<std::string>> blocks;  // the first moves of each block
+    for (const std::string& l : lines) {
+      std::vector<long long> n;
+      if (!score_line(l, false, &n)) continue;
+      if (n[0] == 1) blocks.emplace_back();
+      ASSERT_FALSE(blocks.empty()) << l;
+      EXPECT_EQ(n[0], static_cast<long long>(blocks.back().size() + 1)) << c.fen << ": " << l;
+      blocks.back().push_back(pv_move(l));
+    }
+    ASSERT_GE(blocks.size(), 2u) << c.fen;
+    for (const auto& firsts : blocks) {
+      EXPECT_EQ(firsts.size(), c.lines) << c.fen << " MultiPV " << c.multipv;
+      EXPECT_EQ(std::set<std::string>(firsts.begin(), firsts.end()).size(), firsts.size())
+          << c.fen << " MultiPV " << c.multipv << ": a first move twice in " << ::testing::PrintToString(firsts);
+    }
   }
 }
 

@@ -12,7 +12,7 @@
 //       bins of predicted probability); --summary writes the binned counts of all games (score
 //       in steps of 20 cp, material) that the fit can also be made from (fit --binned FILE)
 //   node wdl.mjs table [--source FILE]
-//       the model in the source (src/shell/wdl.h) as README's table: win/draw/loss per mille
+//       the model in the source (src/shell/wdl.h) as the table of docs/uci.md: win/draw/loss per mille
 //       at a few scores and material counts, as the engine reports them
 //
 // The model: with s the reported score in centipawns from the side to move's point of view

@@ -17,7 +17,8 @@ export function chromiumPath() {
 }
 
 // A browser with a fresh profile; close() ends it and removes the profile.
-export async function launch() {
+// serviceWorkers: 'allow', or 'block' where a test routes the page's requests itself.
+export async function launch({ serviceWorkers = 'allow' } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'quenfel-web-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
@@ -27,6 +28,7 @@ export async function launch() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
     viewport: { width: 1280, height: 800 },
+    serviceWorkers,
   });
   return {
     context,

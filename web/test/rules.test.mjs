@@ -117,3 +117,71 @@ test('the uci answer\'s options and the info lines', () => {
   assert.deepEqual(parseInfo('info depth 12 score mate -3 upperbound pv a1a2'), { depth: 12, score: { mate: -3 }, bound: 'upperbound', pv: ['a1a2'] });
   assert.deepEqual(parseInfo('info string Threads 1: no threads here'), { string: 'Threads 1: no threads here' });
 });
+
+test('the move tree: variations beside the main line, promoted, made the main line and deleted', () => {
+  const game = play(new Game(), 'e2e4', 'e7e5', 'g1f3', 'b8c6');
+  const e5 = game.nodeAt(2);
+  // The move the main line has is followed, not doubled; another one starts a variation.
+  assert.equal(game.play(moveFromEngineText(e5.pos, 'g1f3', false), e5), game.nodeAt(3));
+  const nc3 = game.playLine(['b1c3', 'g8f6', 'f2f4'], e5);
+  assert.equal(game.length, 4, 'the main line stays');
+  assert.deepEqual(e5.children.map(c => c.san), ['Nf3', 'Nc3']);
+  assert.equal(game.positionCommand(nc3), 'position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5 b1c3 g8f6 f2f4');
+  assert.equal(game.isMainline(nc3), false);
+  // A variation of the variation, then each promoted one step.
+  const d4 = game.playLine(['d2d4'], nc3.parent);
+  assert.deepEqual(nc3.parent.children.map(c => c.san), ['f4', 'd4']);
+  assert.ok(game.promote(d4));
+  assert.deepEqual(nc3.parent.children.map(c => c.san), ['d4', 'f4']);
+  game.makeMainline(d4);
+  assert.ok(game.isMainline(d4));
+  assert.deepEqual(game.mainline().map(n => n.san), ['e4', 'e5', 'Nc3', 'Nf6', 'd4']);
+  assert.deepEqual(e5.children.map(c => c.san), ['Nc3', 'Nf3']);
+  // Deleting a move drops what follows it, and the tree forgets its nodes.
+  const nf6 = d4.parent;
+  assert.equal(game.remove(nf6), nf6.parent);
+  assert.equal(game.contains(d4), false);
+  assert.deepEqual(game.mainline().map(n => n.san), ['e4', 'e5', 'Nc3']);
+  // A repetition counts the positions of the node's own line, not of the main line.
+  const knights = play(new Game(), 'g1f3', 'g8f6', 'f3g1', 'f6g8', 'g1f3', 'g8f6', 'f3g1');
+  const end = knights.end();
+  const side = knights.playLine(['b8c6'], end);
+  assert.equal(knights.outcome(knights.playLine(['f6g8'], end))?.words, 'Draw by threefold repetition.');
+  assert.equal(knights.outcome(side), null);
+});
+
+test('PGN with variations, comments, glyphs and evaluations: read, written and read again', () => {
+  const text = `[Event "Test"]
+
+{ A game. } 1. e4 e5 ( 1... c5 { The Sicilian. } 2. Nf3 ( 2. Nc3 Nc6 ) 2... d6 ) 2. Nf3 $1 { [%eval 0.32,18] Good. } Nc6?! ( 2... Nf6 3. Nxe5 ) 3. Bb5 { [%eval #4] } *`;
+  const { game, error } = gameFromPgn(text);
+  assert.equal(error, undefined);
+  assert.deepEqual(game.mainline().map(n => n.san), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5']);
+  const [e5, c5] = game.nodeAt(1).children;
+  assert.equal(e5.san, 'e5');
+  assert.deepEqual(c5.comments, ['The Sicilian.']);
+  assert.deepEqual(c5.children[0].children.map(n => n.san), ['d6']);
+  assert.deepEqual(c5.children.map(n => n.san), ['Nf3', 'Nc3']);
+  const nf3 = game.nodeAt(3);
+  assert.deepEqual(nf3.nags, [1]);
+  assert.deepEqual(nf3.eval, { cp: 32, depth: 18 });
+  assert.deepEqual(nf3.comments, ['Good.']);
+  assert.deepEqual(game.nodeAt(4).nags, [6]);
+  assert.deepEqual(game.nodeAt(5).eval, { mate: 4 });
+  assert.deepEqual(game.comments, ['A game.']);
+
+  const written = game.pgn([['Event', 'Test']], null);
+  const chess = new ChessJs();
+  chess.loadPgn(written);
+  assert.deepEqual(chess.history(), ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5']);
+  const again = gameFromPgn(written).game;
+  assert.equal(again.pgn([['Event', 'Test']], null), written, 'written the same after reading it back');
+  assert.match(written, /\( 1\.\.\. c5 \{ The Sicilian\. \} 2\. Nf3 \( 2\. Nc3 Nc6 \) 2\.\.\. d6 \)/);
+  assert.match(written, /2\. Nf3 \$1 \{ Good\. \[%eval 0\.32,18\] \}/);
+
+  // An illegal move in a variation cuts that variation and is named; the rest is read.
+  const cut = gameFromPgn('1. e4 ( 1. d4 Ke7 ) 1... e5 *');
+  assert.match(cut.error, /1\.\.\. Ke7 is not legal/);
+  assert.deepEqual(cut.game.mainline().map(n => n.san), ['e4', 'e5']);
+  assert.equal(cut.game.nodeAt(0).children[1].san, 'd4');
+});

@@ -105,7 +105,9 @@ inline Bitboard queen_attacks(int s, Bitboard occupancy) {
   return bishop_attacks(s, occupancy) | rook_attacks(s, occupancy);
 }
 
+// The lowest and the highest square of a non-empty set.
 inline int lsb(Bitboard b) { return __builtin_ctzll(b); }
+inline int msb(Bitboard b) { return 63 - __builtin_clzll(b); }
 // The number of squares of a set. The default build targets every x86-64, where the
 // compiler's builtin is a library call (the popcnt instruction is not in the base set);
 // there the bit fields are summed in place, in pairs, nibbles and bytes, a dozen inline

@@ -56,7 +56,7 @@ static_assert(offsetof(UndoRecord, rule50) == offsetof(UndoRecord, epSquare) + s
               offsetof(UndoRecord, lastCaptureSquare) == offsetof(UndoRecord, rule50) + sizeof(int));
 
 template <int Us> inline void make_move(Position& pos, UndoRecord& undo, Move m) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 8 : -8;
   constexpr int ZU = Us == WHITE ? 0 : 6;  // own Zobrist kinds
   constexpr int ZT = 6 - ZU;               // enemy Zobrist kinds
@@ -161,7 +161,7 @@ template <int Us> inline void make_move(Position& pos, UndoRecord& undo, Move m)
 }
 
 template <int Us> inline void unmake_move(Position& pos, const UndoRecord& undo, Move m) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 8 : -8;
 
   SideBlock& us = side<Us>(pos);

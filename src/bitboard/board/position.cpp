@@ -69,20 +69,11 @@ void set_start_position(Position& pos) {
     pos.board[48 + f] = BLACK_PAWN;
     pos.board[56 + f] = BLACK | back_rank[f];
   }
-  pos.epSquare = NO_SQUARE;
-  pos.rule50 = 0;
-  pos.lastCaptureSquare = NO_SQUARE;
-  pos.ply = 0;
-  pos.sideToMove = WHITE;
-  set_standard_castle_homes(pos);
+  position_parts::set_start_state(pos, NO_SQUARE, STANDARD_CASTLE_HOME);
   recompute_position(pos);
 }
 
-void set_standard_castle_homes(Position& pos) {
-  pos.castleHome[0] = STANDARD_CASTLE_HOME[0];
-  pos.castleHome[1] = STANDARD_CASTLE_HOME[1];
-  pos.chess960 = 0;
-}
+void set_standard_castle_homes(Position& pos) { position_parts::set_castle_homes(pos, STANDARD_CASTLE_HOME); }
 
 void clear_board(Position& pos) {
   for (int sq = 0; sq < 64; ++sq) {

@@ -62,8 +62,10 @@ struct Position {
   int sideToMove;
   int epSquare;  // NO_SQUARE = none
   int rule50;
-  int lastCaptureSquare;  // NO_SQUARE = none
-  int ply;                // valid entries of keyHistory
+  // The destination of the last move if it captured or promoted (the recapture extension
+  // answers both); NO_SQUARE otherwise.
+  int lastCaptureSquare;
+  int ply;  // valid entries of keyHistory
   Key keyHistory[MAX_HISTORY];
   Key pawnKey;
   Key key;

@@ -23,7 +23,7 @@ template <int Us> Bitboard passers_of(const PawnEntry& pe) {
 // What every piece of Us reads: the occupancy, the squares it may count as reachable (not
 // holding an own piece) and the enemy king's neighbourhood.
 template <int Us> struct PieceContext {
-  static constexpr int Them = Us ^ 24;
+  static constexpr int Them = opposite(Us);
   const SideBlock& own;
   const SideBlock& them;
   Bitboard occ;
@@ -105,7 +105,7 @@ template <int Us> void eval_queens(const Position& pos, Work& w, bool attacking)
 
 // The piece-dependent passed-pawn terms of Us, endgame only.
 template <int Us> void eval_passers(const Position& pos, const PawnEntry& pe, int& eg) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 8 : -8;
   const int own_king = side<Us>(pos).kingSquare;
   const int enemy_king = side<Them>(pos).kingSquare;
@@ -164,10 +164,6 @@ class Reader : public ReaderBase<Position, MaterialTable, PawnTable>, public Bit
   void passers(int& eg) const {
     eval_passers<WHITE>(pos_, *pe_, eg);
     eval_passers<BLACK>(pos_, *pe_, eg);
-  }
-  template <int Us> bool attacks() const {
-    const SideBlock& s = side<Us>(pos_);
-    return s.queenCount >= 1 && s.officerCount >= 2;
   }
   void pieces(bool white_attacks, bool black_attacks, int& mg, int& eg) {
     w_.mg = mg, w_.eg = eg;

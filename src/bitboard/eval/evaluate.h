@@ -51,12 +51,12 @@ template <int Us> int king_shelter(const Position& pos, int sq);
 inline constexpr auto white_king_shelter = king_shelter<WHITE>;
 inline constexpr auto black_king_shelter = king_shelter<BLACK>;
 
-// Passed pawns (passers.cpp). 1 when a pawn of Us on s outruns the lone enemy king.
-template <int Us> int passer_unstoppable(const Position& pos, int s);
+// Passed pawns (passers.cpp). True when a pawn of Us on s outruns the lone enemy king.
+template <int Us> bool passer_unstoppable(const Position& pos, int s);
 inline constexpr auto white_passer_unstoppable = passer_unstoppable<WHITE>;
 inline constexpr auto black_passer_unstoppable = passer_unstoppable<BLACK>;
-// 0 when the king of Us stands on the given file (0..7) and that file is a or h, else 1.
-template <int Us> int escort_ok(const Position& pos, int file);
+// False when the king of Us stands on the given file (0..7) and that file is a or h.
+template <int Us> bool escort_ok(const Position& pos, int file);
 inline constexpr auto king_escort_ok = escort_ok<BLACK>;
 
 // Static exchange evaluation of a move of the side to move (Us), in SeeValue units.
@@ -78,8 +78,8 @@ inline constexpr auto capture_ok_black = capture_ok<BLACK, Position>;
 // Bit 8: White may still win; bit 16: Black may still win (24 = no knowledge, 0 = dead draw).
 int can_win(const Position& pos);
 // The two subroutines of can_win on 0..63 squares, already normalised (the pawn moves up and
-// stands on files a-d); stm = 8 when the pawn's side is to move. 1 = draw.
-int kpk_draw(int pawn, int strong_king, int weak_king, int stm);
-int kbpk_draw(int pawn, int bishop, int weak_king);
+// stands on files a-d); stm = 8 when the pawn's side is to move. True: a draw.
+bool kpk_draw(int pawn, int strong_king, int weak_king, int stm);
+bool kbpk_draw(int pawn, int bishop, int weak_king);
 
 }  // namespace quenfel::bitboard

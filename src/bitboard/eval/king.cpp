@@ -4,14 +4,8 @@
 
 namespace quenfel::bitboard {
 
-namespace {
-
-inline int msb(Bitboard b) { return 63 - __builtin_clzll(b); }
-
-}  // namespace
-
 template <int Us> int king_shelter(const Position& pos, int k) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   const Bitboard own = side<Us>(pos).pawns;
   const Bitboard enemy = side<Them>(pos).pawns;
   const int f = file_of(k), r = rank_of(k);

@@ -21,7 +21,7 @@ template <int By> const Bitboard* pawn_attacks_of() {
 
 // Scores the pawns of Us into mg / eg (White's view) and returns their passers.
 template <int Us> Bitboard score_pawns(const Position& pos, int& mg, int& eg) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 8 : -8;
   constexpr int Sign = Us == WHITE ? 1 : -1;
   const SideBlock& own = side<Us>(pos);

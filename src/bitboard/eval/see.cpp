@@ -16,7 +16,7 @@ namespace {
 // The exchange on square t for a move of Us; "them" are the defenders of t.
 template <int Us> class Exchange {
  public:
-  static constexpr int Them = Us ^ 24;
+  static constexpr int Them = opposite(Us);
 
   // The mover has left f: a defender behind it on the line to t counts at once (an en
   // passant victim stays where it is, as in the exchange on the mailbox board).
@@ -80,7 +80,7 @@ template <int Us> class Exchange {
 }  // namespace
 
 template <int Us> int see(const Position& pos, Move m) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   // The squares from which a pawn of Them attacks t.
   const Bitboard* const their_pawn_from = Us == WHITE ? WhitePawnAttacks : BlackPawnAttacks;
   const int f = from_sq(m), t = to_sq(m);

@@ -1,5 +1,7 @@
 #include "bitboard/eval/tables.h"
 
+#include "bitboard/board/geometry.h"
+
 namespace quenfel::bitboard {
 
 SquareTable PawnMg, PawnEg, KnightMg, KnightEg, BishopMg, BishopEg, RookMg, RookEg, QueenMg, QueenEg, KingMg,
@@ -24,9 +26,6 @@ const Source Sources[] = {
     {&CandidateMg, &eval::CandidateMg}, {&CandidateEg, &eval::CandidateEg},
 };
 
-constexpr eval::Table64 ShelterByRank = eval::square_table_by_rank(eval::ShelterPenaltyByRank);
-constexpr eval::Table64 StormByRank = eval::square_table_by_rank(eval::StormPenaltyByRank);
-
 }  // namespace
 
 void init_piece_tables() {
@@ -38,8 +37,8 @@ void init_eval_tables() {
   for (const Source& s : Sources)
     for (int sq = 0; sq < 64; ++sq) s.table->black[sq] = s.table->white[sq ^ 56];
   for (int sq = 0; sq < 64; ++sq) {
-    ShelterPenalty.white[sq] = ShelterByRank[sq];
-    StormPenalty.white[sq] = StormByRank[sq];
+    ShelterPenalty.white[sq] = eval::ShelterPenaltyByRank[rank_of(sq)];
+    StormPenalty.white[sq] = eval::StormPenaltyByRank[rank_of(sq)];
   }
   for (int sq = 0; sq < 64; ++sq) {
     ShelterPenalty.black[sq] = ShelterPenalty.white[sq ^ 56];

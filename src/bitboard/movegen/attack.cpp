@@ -6,7 +6,7 @@ namespace quenfel::bitboard {
 using namespace detail;
 
 template <int Us> int gives_check(Position& pos, Move m) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   if (is_unusual(m)) {
     UndoRecord undo;
     make_move<Us>(pos, undo, m);

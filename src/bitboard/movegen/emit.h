@@ -13,7 +13,7 @@ template <int D> constexpr Bitboard shift_by(Bitboard b) {
 
 // Constants of the side Us.
 template <int Us> struct Side {
-  static constexpr int Them = Us ^ 24;
+  static constexpr int Them = opposite(Us);
   static constexpr int Up = Us == WHITE ? 8 : -8;
   // Capture steps towards the a-file and towards the h-file.
   static constexpr int UpWest = Us == WHITE ? 7 : -9;
@@ -77,7 +77,7 @@ inline Move* emit_pawn_moves(Move* out, const Position& pos, Bitboard targets) {
 // between a rook or queen on a1 and the king arriving on c1. NO_MOVE when any of it fails.
 // Out of line: the generators of standard chess carry only the test that skips it.
 template <int Us> [[gnu::noinline]] Move castle960(const Position& pos, int wing, Bitboard occ) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int R = Side<Us>::RankOffset;
   const CastleHome& home = castle_home<Us>(pos);
   const int k = home.king, r = home.rook[wing];
@@ -99,7 +99,7 @@ template <int Us> [[gnu::noinline]] Move castle960(const Position& pos, int wing
 
 // Castling king side, then queen side, under the usual conditions.
 template <int Us> inline Move* emit_castling(Move* out, const Position& pos, Bitboard occ) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int R = Side<Us>::RankOffset;
   if (pos.chess960) [[unlikely]] {
     for (int wing = KING_SIDE; wing <= QUEEN_SIDE; ++wing)
@@ -120,7 +120,7 @@ template <int Us> inline Move* emit_castling(Move* out, const Position& pos, Bit
 
 namespace quenfel::bitboard::detail {
 
-// 1 when a piece of colour By attacks s over the given occupancy.
+// True when a piece of colour By attacks s over the given occupancy.
 template <int By> inline bool attacked_over(const Position& pos, int s, Bitboard occ) {
   const SideBlock& by = side<By>(pos);
   const Bitboard* const PawnFrom = By == WHITE ? BlackPawnAttacks : WhitePawnAttacks;

@@ -9,10 +9,10 @@ namespace quenfel::bitboard {
 
 using namespace detail;
 
-int list_contains(int count, int value, const int* list) {
+bool list_contains(int count, int value, const int* list) {
   for (int i = 0; i < count; ++i)
-    if (list[i] == value) return 1;
-  return 0;
+    if (list[i] == value) return true;
+  return false;
 }
 
 namespace {

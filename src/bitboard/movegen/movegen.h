@@ -5,6 +5,7 @@
 #pragma once
 #include "bitboard/board/position.h"
 #include "core/fen.h"
+#include "core/stored_move.h"
 
 namespace quenfel::bitboard {
 
@@ -22,44 +23,32 @@ inline Bitboard attackers_to(const Position& pos, int s, Bitboard occ) {
   return attackers_to<WHITE>(pos, s, occ) | attackers_to<BLACK>(pos, s, occ);
 }
 
-// 1 when a piece of colour By attacks square s (the content of s itself is not looked at).
-template <int By> inline int attacked_by(const Position& pos, int s) {
+// True when a piece of colour By attacks square s (the content of s itself is not looked at).
+template <int By> inline bool attacked_by(const Position& pos, int s) {
   const SideBlock& by = side<By>(pos);
   const Bitboard* const PawnFrom = By == WHITE ? BlackPawnAttacks : WhitePawnAttacks;
-  if (PawnFrom[s] & by.pawns) return 1;
-  if (KnightAttacks[s] & by.knights) return 1;
+  if (PawnFrom[s] & by.pawns) return true;
+  if (KnightAttacks[s] & by.knights) return true;
   // The slider lookups only for sliders on an open-board line with s (the attack tables
   // are large; most positions need neither lookup).
   const Bitboard occ = pos.white.all | pos.black.all;
   const Bitboard diagonal = by.bishops | by.queens, straight = by.rooks | by.queens;
-  if ((BishopEmptyAttacks[s] & diagonal) && (bishop_attacks(s, occ) & diagonal)) return 1;
-  if ((RookEmptyAttacks[s] & straight) && (rook_attacks(s, occ) & straight)) return 1;
+  if ((BishopEmptyAttacks[s] & diagonal) && (bishop_attacks(s, occ) & diagonal)) return true;
+  if ((RookEmptyAttacks[s] & straight) && (rook_attacks(s, occ) & straight)) return true;
   return (KingAttacks[s] & SetMask[by.kingSquare]) != 0;
 }
-inline constexpr auto attacked_by_white = attacked_by<WHITE>;
-inline constexpr auto attacked_by_black = attacked_by<BLACK>;
 
 // 1 when the move of the side to move (Us) checks the enemy king. Promotions, castling and
 // en passant are made, tested and unmade (the position is left as it was).
 template <int Us> int gives_check(Position& pos, Move m);
-inline constexpr auto white_gives_check = gives_check<WHITE>;
-inline constexpr auto black_gives_check = gives_check<BLACK>;
 
-// 1 when a pawn of colour Us on square s would be passed.
-template <int Us> inline int pawn_passed(const Position& pos, int s) {
+// True when a pawn of colour Us on square s would be passed.
+template <int Us> inline bool pawn_passed(const Position& pos, int s) {
   if constexpr (Us == WHITE) return (PassedMaskWhite[s] & pos.black.pawns) == 0;
   else return (PassedMaskBlack[s] & pos.white.pawns) == 0;
 }
-inline constexpr auto white_pawn_passed = pawn_passed<WHITE>;
-inline constexpr auto black_pawn_passed = pawn_passed<BLACK>;
 
-// The move form of the passed-pawn test: 1 when m is a pawn move of Us whose destination
-// is a passed-pawn square, 0 for any other move.
-template <int Us> inline int pawn_move_passed(const Position& pos, Move m) {
-  return moving_type(m) == PAWN && pawn_passed<Us>(pos, to_sq(m));
-}
-
-int list_contains(int count, int value, const int* list);
+bool list_contains(int count, int value, const int* list);
 
 // Pseudo-legal generators; each returns the number of moves written to list (room for 256).
 template <int Us> int gen_captures(const Position& pos, Move* list);  // captures, promotions, en passant
@@ -68,6 +57,7 @@ template <int Us> int gen_all(const Position& pos, Move* list);       // both, g
 template <int Us> int legal_moves(Position& pos, Move* list);         // gen_all less the illegal ones
 template <int Us> int gen_evasions(const Position& pos, Move* list);  // side to move in check: legal moves
 template <int Us> int gen_quiet_checks(Position& pos, Move* list);    // quiet moves giving check
+// The twins by name.
 inline constexpr auto gen_white_captures = gen_captures<WHITE>;
 inline constexpr auto gen_black_captures = gen_captures<BLACK>;
 inline constexpr auto gen_white_quiets = gen_quiets<WHITE>;
@@ -80,15 +70,22 @@ inline constexpr auto gen_white_evasions = gen_evasions<WHITE>;
 inline constexpr auto gen_black_evasions = gen_evasions<BLACK>;
 inline constexpr auto gen_white_quiet_checks = gen_quiet_checks<WHITE>;
 inline constexpr auto gen_black_quiet_checks = gen_quiet_checks<BLACK>;
+inline constexpr auto attacked_by_white = attacked_by<WHITE>;
+inline constexpr auto attacked_by_black = attacked_by<BLACK>;
+inline constexpr auto white_gives_check = gives_check<WHITE>;
+inline constexpr auto black_gives_check = gives_check<BLACK>;
+inline constexpr auto white_pawn_passed = pawn_passed<WHITE>;
+inline constexpr auto black_pawn_passed = pawn_passed<BLACK>;
 
 // Fast test that a move stored elsewhere (a killer) is pseudo-legal here.
-template <int Us> int move_valid(const Position& pos, Move m);
-// Exact test: the move is one of the words the matching generator produces here.
-template <int Us> int move_generated(const Position& pos, Move m);
+template <int Us> bool move_valid(const Position& pos, Move m);
+// Exact test: the move is one of the words the matching generator produces here
+// (core/stored_move.h, over this board's generators).
+using stored_move::move_generated;
 inline constexpr auto white_move_valid = move_valid<WHITE>;
 inline constexpr auto black_move_valid = move_valid<BLACK>;
-inline constexpr auto white_move_generated = move_generated<WHITE>;
-inline constexpr auto black_move_generated = move_generated<BLACK>;
+inline constexpr auto white_move_generated = move_generated<WHITE, Position>;
+inline constexpr auto black_move_generated = move_generated<BLACK, Position>;
 
 // The move picker's legality test for a pseudo-legal move when not in check: king moves
 // by the attack test, promotions and special moves by make/test/unmake, other moves by

@@ -6,15 +6,11 @@ namespace quenfel::bitboard {
 
 using namespace detail;
 
-template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
-template int move_generated<WHITE>(const Position&, Move);
-template int move_generated<BLACK>(const Position&, Move);
-
-template <int Us> int move_valid(const Position& pos, Move m) {
+template <int Us> bool move_valid(const Position& pos, Move m) {
   using S = Side<Us>;
   const int f = from_sq(m), t = to_sq(m), x = captured_code(m);
   const int type = moving_type(m);
-  if (type < PAWN || type > KING || pos.board[f] != (Us | type)) return 0;
+  if (type < PAWN || type > KING || pos.board[f] != (Us | type)) return false;
   switch (type) {
     case PAWN:
       return stored_move::pawn_move_valid<Us>(pos, f, t, x, is_special(m));
@@ -31,20 +27,20 @@ template <int Us> int move_valid(const Position& pos, Move m) {
         return t == G1 + R ? castle960<Us>(pos, KING_SIDE, occ) == m
                            : t == C1 + R && castle960<Us>(pos, QUEEN_SIDE, occ) == m;
       }
-      if (x != pos.board[t]) return 0;
+      if (x != pos.board[t]) return false;
       // (A castling word from a Chess960 game is no move here, whatever its distance. The
       // mailbox board trusts the word's shape instead; both agree on every generated word.)
       if (KingDistance64[f][t] <= 1) return !is_special(m);
-      if (castling_rook_file(m) != 0) return 0;
+      if (castling_rook_file(m) != 0) return false;
       return stored_move::castling_valid<Us>(pos, t);
   }
 }
 
-template int move_valid<WHITE>(const Position&, Move);
-template int move_valid<BLACK>(const Position&, Move);
+template bool move_valid<WHITE>(const Position&, Move);
+template bool move_valid<BLACK>(const Position&, Move);
 
 template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   if (moving_type(m) == KING) return !attacked_by<Them>(pos, to_sq(m));
   if (is_unusual(m)) {
     UndoRecord undo;

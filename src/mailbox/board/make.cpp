@@ -45,8 +45,8 @@ template <int Us> void make_move(Position& pos, UndoRecord& undo, Move m) {
 
   pos.keyHistory[pos.ply++] = pos.key ^ pos.pawnKey;
   ++pos.rule50;
-  pos.epSquare = 0;
-  pos.lastCaptureSquare = 0;
+  pos.epSquare = NO_SQUARE;
+  pos.lastCaptureSquare = NO_SQUARE;
   pos.sideToMove = Them;
   pos.key ^= ZobristSide;
   // Move 0 passes the turn: it names no piece, and its squares (0) are border cells.

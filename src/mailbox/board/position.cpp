@@ -40,20 +40,11 @@ void set_start_position(Position& pos) {
     pos.board[A7 + f] = BLACK_PAWN;
     pos.board[A8 + f] = back[f] ^ WHITE ^ BLACK;
   }
-  pos.epSquare = 0;
-  pos.rule50 = 0;
-  pos.lastCaptureSquare = 0;
-  pos.ply = 0;
-  pos.sideToMove = WHITE;
-  set_standard_castle_homes(pos);
+  position_parts::set_start_state(pos, NO_SQUARE, STANDARD_CASTLE_HOME);
   recompute_position(pos);
 }
 
-void set_standard_castle_homes(Position& pos) {
-  pos.castleHome[0] = STANDARD_CASTLE_HOME[0];
-  pos.castleHome[1] = STANDARD_CASTLE_HOME[1];
-  pos.chess960 = 0;
-}
+void set_standard_castle_homes(Position& pos) { position_parts::set_castle_homes(pos, STANDARD_CASTLE_HOME); }
 
 void clear_board(Position& pos) {
   for (int s = 0; s < 256; ++s) {
@@ -68,7 +59,7 @@ void recompute_position(Position& pos) {
   for (SideBlock* sb : {&pos.white, &pos.black}) {
     sb->officerCount = sb->pawnCount = sb->knightCount = sb->bishopCount = sb->rookCount =
         sb->queenCount = 0;
-    sb->kingSquare = 0;
+    sb->kingSquare = NO_SQUARE;
     std::memset(sb->pawnRankBits, 0, sizeof sb->pawnRankBits);
     std::memset(sb->pawnAttackCount, 0, sizeof sb->pawnAttackCount);
   }

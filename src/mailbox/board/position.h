@@ -52,7 +52,7 @@ struct SideBlock {
   int rookList[16];
   int queenCount;
   int queenList[16];
-  int kingSquare;
+  int kingSquare;  // NO_SQUARE when the board has no king of this colour
 };
 
 struct Position {
@@ -62,10 +62,12 @@ struct Position {
   int castleCounter[256];
   int listIndex[256];
   int sideToMove;
-  int epSquare;  // 0 = none
+  int epSquare;  // NO_SQUARE (0) = none
   int rule50;
-  int lastCaptureSquare;  // 0 = none
-  int ply;                // valid entries of keyHistory
+  // The destination of the last move if it captured or promoted (the recapture extension
+  // answers both); NO_SQUARE (0) otherwise.
+  int lastCaptureSquare;
+  int ply;  // valid entries of keyHistory
   Key keyHistory[MAX_HISTORY];
   Key pawnKey;
   Key key;

@@ -35,12 +35,6 @@ template <int Us> const std::uint8_t* passers_of(const PawnEntry& pe) {
   if constexpr (Us == WHITE) return pe.white_passers; else return pe.black_passers;
 }
 
-// Side "attacks" the enemy king: a queen and at least two pieces.
-template <int Us> bool attacks(const Position& pos) {
-  const SideBlock& s = side<Us>(pos);
-  return s.queenCount >= 1 && s.officerCount >= 2;
-}
-
 // Empty squares in each direction up to the first occupied cell, plus that cell when it
 // holds an enemy piece.
 template <int Us, int N> int slider_mobility(const int* board, int s, const int (&deltas)[N]) {
@@ -58,7 +52,7 @@ template <int Us, int N> int slider_mobility(const int* board, int s, const int 
 }
 
 template <int Us> void eval_knights(const Position& pos, Work& w, bool attacking) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   const SideBlock& own = side<Us>(pos);
   const int* board = pos.board;
   const int* target = mobility_target<Us>();
@@ -74,7 +68,7 @@ template <int Us> void eval_knights(const Position& pos, Work& w, bool attacking
 }
 
 template <int Us> void eval_bishops(const Position& pos, Work& w, bool attacking) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   const SideBlock& own = side<Us>(pos);
   const int* board = pos.board;
   const int enemy_king = side<Them>(pos).kingSquare;
@@ -89,12 +83,12 @@ template <int Us> void eval_bishops(const Position& pos, Work& w, bool attacking
 
 // On the seventh rank with the enemy king on the eighth or enemy pawns still at home.
 template <int Us> bool seventh_rank_target(int s, int enemy_king, const PawnEntry& pe) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   return eval::seventh_rank_target(relative_rank<Us>(s), relative_rank<Us>(enemy_king), home_pawns_of<Them>(pe) > 0);
 }
 
 template <int Us> void eval_rooks(const Position& pos, const PawnEntry& pe, Work& w, bool attacking) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   const SideBlock& own = side<Us>(pos);
   const SideBlock& them = side<Them>(pos);
   const int* board = pos.board;
@@ -115,7 +109,7 @@ template <int Us> void eval_rooks(const Position& pos, const PawnEntry& pe, Work
 }
 
 template <int Us> void eval_queens(const Position& pos, const PawnEntry& pe, Work& w, bool attacking) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   const SideBlock& own = side<Us>(pos);
   const int* board = pos.board;
   const int enemy_king = side<Them>(pos).kingSquare;
@@ -133,7 +127,7 @@ template <int Us> void eval_queens(const Position& pos, const PawnEntry& pe, Wor
 
 // The piece-dependent passed-pawn terms of Us, endgame only.
 template <int Us> void eval_passers(const Position& pos, const PawnEntry& pe, int& eg) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 16 : -16;
   const int own_king = side<Us>(pos).kingSquare;
   const int enemy_king = side<Them>(pos).kingSquare;
@@ -181,7 +175,6 @@ class Reader : public ReaderBase<Position, MaterialTable, PawnTable>, public Mai
     eval_passers<WHITE>(pos_, *pe_, eg);
     eval_passers<BLACK>(pos_, *pe_, eg);
   }
-  template <int Us> bool attacks() const { return mailbox::attacks<Us>(pos_); }
   void pieces(bool white_attacks, bool black_attacks, int& mg, int& eg) {
     w_.mg = mg, w_.eg = eg;
     eval_knights<WHITE>(pos_, w_, white_attacks);

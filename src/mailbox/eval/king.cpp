@@ -7,7 +7,7 @@
 namespace quenfel::mailbox {
 
 template <int Us> int king_shelter(const Position& pos, int k) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   const SideBlock& own = side<Us>(pos);
   const SideBlock& them = side<Them>(pos);
   const int f = k & 15;

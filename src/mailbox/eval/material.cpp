@@ -13,11 +13,11 @@ std::unique_ptr<MaterialTable> new_material_table() { return std::make_unique<Ma
 
 void compute_material(const Position& pos, MaterialEntry& entry) { eval::fill_material(pos, entry); }
 
-int kpk_draw(int pawn, int strong_king, int weak_king, int stm) {
+bool kpk_draw(int pawn, int strong_king, int weak_king, int stm) {
   return eval::kpk_draw(coord(pawn), coord(strong_king), coord(weak_king), stm == WHITE);
 }
 
-int kbpk_draw(int pawn, int bishop, int weak_king) {
+bool kbpk_draw(int pawn, int bishop, int weak_king) {
   return eval::kbpk_draw(coord(pawn), coord(bishop), coord(weak_king));
 }
 

@@ -17,7 +17,7 @@ constexpr bool is_pawn(int code) { return (code & 7) == PAWN; }
 template <int Us>
 [[gnu::noinline]] void score_pawns(const Position& pos, int& mg, int& eg, std::uint8_t& passer_count,
                                    std::uint8_t* passers, std::uint8_t& home_pawns) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   constexpr int Up = Us == WHITE ? 16 : -16;
   constexpr int Sign = Us == WHITE ? 1 : -1;
   constexpr int OwnPawn = Us | PAWN;

@@ -32,7 +32,7 @@ struct AttackerStack {
 // The exchange on square t for a move of Us; "them" are the defenders of t.
 template <int Us> class Exchange {
  public:
-  static constexpr int Them = Us ^ 24;
+  static constexpr int Them = opposite(Us);
 
   Exchange(const Position& pos, int t) : pos_(pos), board_(pos.board), t_(t) {}
 
@@ -135,7 +135,7 @@ template <int Us> class Exchange {
 }  // namespace
 
 template <int Us> int see(const Position& pos, Move m) {
-  constexpr int Them = Us ^ 24;
+  constexpr int Them = opposite(Us);
   const int f = from_sq(m), t = to_sq(m), type = moving_type(m);
   return eval::exchange(side<Them>(pos).pawnAttackCount[t] >= 1, f, type, captured_code(m), promotion_type(m),
                         [&] { return Exchange<Us>(pos, t); });

@@ -3,25 +3,25 @@
 
 namespace quenfel::mailbox {
 
-template <int By> int attacked_by(const Position& pos, int s) {
+template <int By> bool attacked_by(const Position& pos, int s) {
   const SideBlock& a = side<By>(pos);
   const int* b = pos.board;
-  if (a.pawnAttackCount[s] != 0) return 1;
+  if (a.pawnAttackCount[s] != 0) return true;
   for (int i = 0; i < a.knightCount; ++i)
-    if (KnightStep[s - a.knightList[i]]) return 1;
+    if (KnightStep[s - a.knightList[i]]) return true;
   for (int i = 0; i < a.bishopCount; ++i) {
     const int f = a.bishopList[i];
-    if (slider_reaches(b, s, f, BishopStep[s - f])) return 1;
+    if (slider_reaches(b, s, f, BishopStep[s - f])) return true;
   }
   for (int i = 0; i < a.rookCount; ++i) {
     const int f = a.rookList[i];
-    if (slider_reaches(b, s, f, RookStep[s - f])) return 1;
+    if (slider_reaches(b, s, f, RookStep[s - f])) return true;
   }
   for (int i = 0; i < a.queenCount; ++i) {
     const int f = a.queenList[i];
-    if (slider_reaches(b, s, f, QueenStep[s - f])) return 1;
+    if (slider_reaches(b, s, f, QueenStep[s - f])) return true;
   }
-  return KingStep[s - a.kingSquare] != 0 ? 1 : 0;
+  return KingStep[s - a.kingSquare] != 0;
 }
 
 template <int Us> int gives_check(Position& pos, Move m) {
@@ -56,30 +56,30 @@ template <int Us> int gives_check(Position& pos, Move m) {
   return (c & Us) && PieceReach(c, x - k) ? 1 : 0;  // a border cell has no colour bit
 }
 
-template <int Us> int pawn_passed(const Position& pos, int s) {
+template <int Us> bool pawn_passed(const Position& pos, int s) {
   s &= 255;
   const int* b = pos.board;
   if constexpr (Us == WHITE) {
     for (int r = s + 16; r <= H7; r += 16)
-      if (b[r - 1] == BLACK_PAWN || b[r] == BLACK_PAWN || b[r + 1] == BLACK_PAWN) return 0;
+      if (b[r - 1] == BLACK_PAWN || b[r] == BLACK_PAWN || b[r + 1] == BLACK_PAWN) return false;
   } else {
     for (int r = s - 16; r >= A2; r -= 16)
-      if (b[r - 1] == WHITE_PAWN || b[r] == WHITE_PAWN || b[r + 1] == WHITE_PAWN) return 0;
+      if (b[r - 1] == WHITE_PAWN || b[r] == WHITE_PAWN || b[r + 1] == WHITE_PAWN) return false;
   }
-  return 1;
+  return true;
 }
 
-int list_contains(int count, int value, const int* list) {
+bool list_contains(int count, int value, const int* list) {
   for (int i = 0; i < count; ++i)
-    if (list[i] == value) return 1;
-  return 0;
+    if (list[i] == value) return true;
+  return false;
 }
 
-template int attacked_by<WHITE>(const Position&, int);
-template int attacked_by<BLACK>(const Position&, int);
+template bool attacked_by<WHITE>(const Position&, int);
+template bool attacked_by<BLACK>(const Position&, int);
 template int gives_check<WHITE>(Position&, Move);
 template int gives_check<BLACK>(Position&, Move);
-template int pawn_passed<WHITE>(const Position&, int);
-template int pawn_passed<BLACK>(const Position&, int);
+template bool pawn_passed<WHITE>(const Position&, int);
+template bool pawn_passed<BLACK>(const Position&, int);
 
 }  // namespace quenfel::mailbox

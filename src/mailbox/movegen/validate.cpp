@@ -7,13 +7,9 @@ namespace quenfel::mailbox {
 
 using namespace emit;
 
-template <int Us> int move_generated(const Position& pos, Move m) { return stored_move::move_generated<Us>(pos, m); }
-template int move_generated<WHITE>(const Position&, Move);
-template int move_generated<BLACK>(const Position&, Move);
-
 // A stored move was produced by one of our generators in some position, so its shape (jump,
 // pawn step, castling word) is right; only what can differ between positions is checked.
-template <int Us> int move_valid(const Position& pos, Move m) {
+template <int Us> bool move_valid(const Position& pos, Move m) {
   using Sq = Home<Us>;
   const int* b = pos.board;
   const int f = from_sq(m), t = to_sq(m), x = captured_code(m);
@@ -29,21 +25,21 @@ template <int Us> int move_valid(const Position& pos, Move m) {
     case QUEEN:
       return b[f] == (Us | QUEEN) && x == b[t] && slider_reaches(b, t, f, QueenStep[t - f]);
     case KING: {
-      if (b[f] != (Us | KING)) return 0;
+      if (b[f] != (Us | KING)) return false;
       if (is_special(m) && pos.chess960) [[unlikely]]
         return t == Sq::G ? castle960<Us>(pos, KING_SIDE) == m : t == Sq::C && castle960<Us>(pos, QUEEN_SIDE) == m;
-      if (x != b[t]) return 0;
-      if (!is_special(m)) return 1;
-      if (castling_rook_file(m) != 0) return 0;  // a Chess960 castling, from another game
+      if (x != b[t]) return false;
+      if (!is_special(m)) return true;
+      if (castling_rook_file(m) != 0) return false;  // a Chess960 castling, from another game
       return stored_move::castling_valid<Us>(pos, t);
     }
     default:
-      return 0;
+      return false;
   }
 }
 
-template int move_valid<WHITE>(const Position&, Move);
-template int move_valid<BLACK>(const Position&, Move);
+template bool move_valid<WHITE>(const Position&, Move);
+template bool move_valid<BLACK>(const Position&, Move);
 
 template <int Us> bool pseudo_legal_is_legal(Position& pos, Move m) {
   constexpr int Them = opposite(Us);
