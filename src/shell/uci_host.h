@@ -103,7 +103,7 @@ template <class B> class UciHost final : public SearchHost<B> {
     if (options_.limit_strength && options_.natural_pace) {
       const int pace = pace_ms(ctx.limits, ctx.noise_seed);
       Move list[MAX_MOVES];
-      if (pace > 0 && (ctx.pos.sideToMove == WHITE ? legal_moves<WHITE>(ctx.pos, list) : legal_moves<BLACK>(ctx.pos, list)) > 1)
+      if (pace > 0 && with_colour(ctx.pos.sideToMove, [&]<int Us> { return legal_moves<Us>(ctx.pos, list); }) > 1)
         pace_until_ = ctx.start_time + pace;
     }
   }
