@@ -57,8 +57,8 @@ inline constexpr EloPoint ELO_TABLE[] = {
     {1900, 1334},
     {1950, 1523},
     {2000, 1572},
-    {2050, 1752},
-    {2100, 1910},
+    {2050, 1751},
+    {2100, 1842},
 };
 
 // The range of UCI_Elo: from the lowest level of the ruler to the rating of full strength.
