@@ -222,10 +222,11 @@ asan() {
 # robust, threads: each program runs its helper threads, and many tests search with four)
 # and on the search's own thread tests. A race anywhere, in a test or in an engine it
 # starts, leaves a report file and fails the stage. Left out, for time: tests that search or
-# count with one thread only and take minutes under ThreadSanitizer (the asan stage runs
+# count with one thread only and take long under ThreadSanitizer (the asan stage runs
 # them under the other sanitizers).
 tsan_left_out=(GoLimits.NodesStopsAtTheCountAndIsTheSameEveryRun GoLimits.UcinewgameSearchesAsAFreshProcess
-               Programs/Robust.EmptyAndEnormousLines BothPrograms/TreeCount.GoPerftGivesStockfishsCountsBelowEachRootMove)
+               Programs/Robust.EmptyAndEnormousLines BothPrograms/TreeCount.GoPerftGivesStockfishsCountsBelowEachRootMove
+               Strength.LevelsAreLegalReproducibleAndGrowWithTheElo)
 tsan() {
   cmake -S . -B build-tsan -DQUENFEL_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUENFEL_BENCH=OFF &&
     cmake --build build-tsan -j"$jobs" --target quenfel32 quenfel64 quenfel-tool test_threads test_uci test_robust test_search ||
@@ -248,7 +249,7 @@ tsan() {
   ctest_run build-tsan "search threads" -L '^search$' -R '^Threads\.' || status=1
   unset TSAN_OPTIONS
   ctest_prefix=()
-  note "left out (one thread, minutes under ThreadSanitizer): $(IFS=,; echo "${tsan_left_out[*]}" | sed 's/,/, /g')"
+  note "left out (one thread, slow under ThreadSanitizer): $(IFS=,; echo "${tsan_left_out[*]}" | sed 's/,/, /g')"
   if compgen -G "build-tsan/tsan-reports/report.*" > /dev/null; then
     cat build-tsan/tsan-reports/report.*
     note "race reports in build-tsan/tsan-reports"

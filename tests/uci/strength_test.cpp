@@ -56,7 +56,9 @@ void limit(EngineProcess& e, int elo) {
 }
 
 // A weak level takes few nodes, answers with a legal move, and answers the same position the
-// same way (the same settings, a fresh table each time); a strong level takes more nodes.
+// same way (the same settings, a fresh table each time); a strong level takes more nodes. The
+// clock is long enough for the node cap, not the clock, to end even the top level's search
+// under the sanitizers, so that the move does not depend on the machine's speed.
 TEST(Strength, LevelsAreLegalReproducibleAndGrowWithTheElo) {
   const auto legal = legal_move_texts(MIDDLEGAME);
   for (const char* program : PROGRAMS) {
@@ -67,9 +69,9 @@ TEST(Strength, LevelsAreLegalReproducibleAndGrowWithTheElo) {
         EngineProcess e("", program);
         limit(e, elo);
         e.send(std::string("position fen ") + MIDDLEGAME);
-        e.send("go wtime 60000 btime 60000 winc 1000 binc 1000");
+        e.send("go wtime 600000 btime 600000 winc 1000 binc 1000");
         bool complete = false;
-        const Lines lines = e.read_until("bestmove", 60000, &complete);
+        const Lines lines = e.read_until("bestmove", 120000, &complete);
         ASSERT_TRUE(complete) << program << " " << elo;
         const std::string move = best_of(lines);
         EXPECT_EQ(legal.count(move), 1u) << program << " " << elo << ": " << lines.back();
